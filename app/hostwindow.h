@@ -1,0 +1,23 @@
+#ifndef HOSTWINDOW_H
+#define HOSTWINDOW_H
+
+#include <QRect>
+#include <QWidget>
+
+// The few calls the preview makes on the host's window; one implementation per platform.
+namespace HostWindow {
+
+using Handle = quintptr;
+
+// True while the window exists.
+bool isWindow(Handle hWindow);
+// Makes the native window a child of the host window.
+void setParent(WId child, Handle hParent);
+// The host window's client area; left and top are 0.
+QRect clientRect(Handle hWindow);
+// Pauses the calling thread.
+void sleep(int iMilliseconds);
+
+} // namespace HostWindow
+
+#endif // HOSTWINDOW_H

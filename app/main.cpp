@@ -1,0 +1,55 @@
+#include "qtmain.h"
+#include "qtpreview.h"
+#include "qtflag.h"
+
+#include <QApplication>
+#include <QList>
+#include <QScreen>
+#include <QSharedPointer>
+#include <QTime>
+#include <QWindow>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
+
+    QList<QSharedPointer<QtMain>> lMains;
+    const QStringList lArguments = QCoreApplication::arguments();
+    char cSwitch = 0;
+    if (lArguments.size() >= 2 && lArguments.at(1).size() >= 2)
+        cSwitch = lArguments.at(1).at(1).toLower().toLatin1();
+
+    int iResult = 0;
+    if (cSwitch == 'p') {
+        // Without a host window there is nothing to preview in.
+        if (lArguments.size() < 3)
+            return 2;
+        QtPreview *pPreview = new QtPreview(lArguments.at(2));
+        pPreview->show();
+        iResult = app.exec();
+        delete pPreview;
+    } else if (cSwitch == 's') {
+        QList<QScreen *> lScreens = QGuiApplication::screens();
+        for (QScreen *pScreen : lScreens) {
+            QSharedPointer<QtMain> pMain(new QtMain());
+            lMains.append(pMain);
+            // Separate X screens all start at (0, 0): the native window must be told its screen.
+            pMain->winId();
+            pMain->windowHandle()->setScreen(pScreen);
+            pMain->setGeometry(pScreen->geometry());
+            pMain->showFullScreen();
+        }
+        lScreens.clear();
+        iResult = app.exec();
+        lMains.clear();
+    } else {
+        QtFlag *pSettings = new QtFlag();
+        pSettings->show();
+        iResult = app.exec();
+        delete pSettings;
+    }
+    return iResult;
+}

@@ -1,0 +1,73 @@
+#ifndef QTFLAG_H
+#define QTFLAG_H
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QScopedPointer>
+#include <QString>
+
+class QCamera;
+class QCameraImageCapture;
+class QImage;
+class QOpenGLTexture;
+class QvFlag;
+class QvMaterial;
+
+// The OpenGL view that draws one waving, lit, textured flag.
+class QtFlag : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    explicit QtFlag(QWidget *parent = nullptr);
+    ~QtFlag() override;
+
+    QString filename() const;
+    bool isCameraAvailable() const;
+    bool useCamera() const;
+    bool contour() const;
+    QColor contourColor() const;
+    int contourTolerance() const;
+    void setContour(bool _bContour);
+    void setContourColor(const QColor &_cContourColor);
+    void setContourTolerance(int _iContourTolerance);
+    double elapsed() const;
+
+    void loadTexture(const QString &_sFilename);
+    void setUseCamera(bool _bUseCamera);
+    void showFileTexture();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showEvent(QShowEvent *event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+    void updateProjection();
+    void loadSettings();
+    void saveSettings();
+    // Makes a texture from the image and puts it in place of the current one.
+    void setTextureImage(const QImage &image);
+    void stillCaptured(const QImage &still);
+
+    QString sIniFile;
+    bool bContour;
+    bool bUseCamera;
+    int iContourTolerance;
+    QColor cContourColor;
+    QString sFilename;
+    QElapsedTimer tElapsed;
+    double dElapsed;
+    QScopedPointer<QCamera> pCamera;
+    QScopedPointer<QCameraImageCapture> pImageCapture;
+    QScopedPointer<QvFlag> pvFlag;
+    QScopedPointer<QvMaterial> pMaterial;
+    QScopedPointer<QOpenGLTexture> pTexture;
+};
+
+#endif // QTFLAG_H
