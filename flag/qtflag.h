@@ -35,14 +35,15 @@ public:
     void setContourTolerance(int _iContourTolerance);
     double elapsed() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     void loadTexture(const QString &_sFilename);
     void setUseCamera(bool _bUseCamera);
     void showFileTexture();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     void showEvent(QShowEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;

@@ -31,7 +31,7 @@ public:
     double frequency() const { return dFrequency; }
     int indexCount() const { return iIndexCount; }
 
-private:
+protected:
     QtFlag *pView;
     double dWidth;
     int iSize;

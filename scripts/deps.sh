@@ -1,0 +1,29 @@
+# Sourced by the scripts: installs, through apt, the Debian packages the build and the tests
+# need and the machine lacks. Usage: vexilo_install_packages pkg...
+vexilo_packages=(
+    cmake make g++ pkg-config
+    qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+    libgl-dev libgl1-mesa-dri libxcb1-dev
+    xvfb xauth fonts-dejavu-core
+)
+
+vexilo_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+vexilo_build() {
+    local dir=$1
+    shift
+    cmake -S "$vexilo_root" -B "$dir" "$@" || return 1
+    cmake --build "$dir" -j"$(nproc)"
+}

@@ -1,0 +1,229 @@
+#include "qtflag.h"
+#include "qvmaterial.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+// A view whose GL state the test reads with the view's context current.
+class View : public QtFlag
+{
+public:
+    using QtFlag::makeCurrent;
+    QSet<int> timerIds;
+
+    QVector<GLdouble> projection()
+    {
+        QVector<GLdouble> m(16);
+        makeCurrent();
+        ::glGetDoublev(GL_PROJECTION_MATRIX, m.data());
+        doneCurrent();
+        return m;
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        timerIds.insert(event->timerId());
+        QtFlag::timerEvent(event);
+    }
+};
+
+// First and last lit column of a row of a frame.
+QPair<int, int> litSpan(const QImage &frame, int y)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < frame.width(); ++x) {
+        if (qGray(frame.pixel(x, y)) > 24) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return qMakePair(first, last);
+}
+
+QPair<int, int> litRows(const QImage &frame, int x)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        if (qGray(frame.pixel(x, y)) > 24) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    return qMakePair(first, last);
+}
+
+} // namespace
+
+class tst_QtFlag : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void frustum_data();
+    void frustum();
+    void material_data();
+    void material();
+    void sizeHints();
+    void frame();
+    void swaysWithTheClock();
+    void timersAccumulate();
+};
+
+void tst_QtFlag::init()
+{
+    QFile::remove(QCoreApplication::applicationDirPath() + "/Vexilo.ini");
+}
+
+void tst_QtFlag::frustum_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("top");
+    QTest::newRow("square") << QSize(300, 300) << 0.1;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 0.05625;
+    QTest::newRow("tall") << QSize(200, 500) << 0.25;
+}
+
+void tst_QtFlag::frustum()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, top);
+    View view;
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE(view.size(), size);
+    const QVector<GLdouble> m = view.projection();
+    // Read back in single precision. glFrustum(l, r, b, t, n, f): m[0] = 2n / (r - l), m[5] = 2n / (t - b).
+    QVERIFY(qAbs(m[0] - 1.0) < 1e-6);
+    QVERIFY2(qAbs(0.1 / m[5] - top) < 1e-6 * top, qPrintable(QString::number(0.1 / m[5])));
+    const double n = 0.1;
+    const double f = 1000000.0;
+    QVERIFY(qAbs(m[10] - -(f + n) / (f - n)) < 1e-6);
+}
+
+void tst_QtFlag::material_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVector<float>>("expected"); // ambient, diffuse, specular RGB, alpha, shininess
+    const QVector<float> brass = {0.329412f, 0.223529f, 0.027451f, 0.780392f, 0.568627f, 0.113725f,
+                                  0.992157f, 0.941176f, 0.807843f, 1.0f, 27.8974f};
+    const QVector<float> pewter = {0.105882f, 0.058824f, 0.113725f, 0.427451f, 0.470588f, 0.541176f,
+                                   0.333333f, 0.333333f, 0.521569f, 1.0f, 9.84615f};
+    const QVector<float> emerald = {0.0215f, 0.1745f, 0.0215f, 0.07568f, 0.61424f, 0.07568f,
+                                    0.633f, 0.727811f, 0.633f, 0.55f, 76.8f};
+    const QVector<float> yellowRubber = {0.05f, 0.05f, 0.0f, 0.5f, 0.5f, 0.4f, 0.7f, 0.7f, 0.04f, 1.0f, 10.0f};
+    const QVector<float> other = {0.01175f, 0.01175f, 0.1745f, 0.04136f, 0.04136f, 0.61424f,
+                                  0.626959f, 0.626959f, 0.727811f, 0.55f, 76.8f};
+    QTest::newRow("0 brass") << 0 << brass;
+    QTest::newRow("8 pewter") << 8 << pewter;
+    QTest::newRow("11 emerald") << 11 << emerald;
+    QTest::newRow("28 yellow rubber") << 28 << yellowRubber;
+    QTest::newRow("29") << 29 << other;
+    QTest::newRow("-1") << -1 << other;
+    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << other;
+}
+
+void tst_QtFlag::material()
+{
+    QFETCH(int, index);
+    QFETCH(QVector<float>, expected);
+    View view;
+    view.resize(100, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.makeCurrent();
+    QvMaterial(&view).setMaterial(index);
+    GLfloat ambient[4], diffuse[4], specular[4], shininess;
+    for (GLenum face : {GL_FRONT, GL_BACK}) {
+        ::glGetMaterialfv(face, GL_AMBIENT, ambient);
+        ::glGetMaterialfv(face, GL_DIFFUSE, diffuse);
+        ::glGetMaterialfv(face, GL_SPECULAR, specular);
+        ::glGetMaterialfv(face, GL_SHININESS, &shininess);
+        const float got[] = {ambient[0], ambient[1], ambient[2], diffuse[0], diffuse[1], diffuse[2],
+                             specular[0], specular[1], specular[2]};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(got[i], expected[i]);
+        QCOMPARE(ambient[3], expected[9]);
+        QCOMPARE(diffuse[3], expected[9]);
+        QCOMPARE(specular[3], expected[9]);
+        QCOMPARE(shininess, expected[10]);
+    }
+    view.doneCurrent();
+}
+
+void tst_QtFlag::sizeHints()
+{
+    View view;
+    const QSize minimum(view.logicalDpiX() * 3 / 2, view.logicalDpiY());
+    QCOMPARE(view.minimumSizeHint(), minimum);
+    QCOMPARE(view.sizeHint(), minimum * 2);
+    QCOMPARE(view.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(view.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(view.format().samples(), 4);
+}
+
+// At the start of the clock the flag is swayed one unit to the right: its left edge
+// (x = 0.25 at 1.4 units, where the half-width seen is 1.4) lands 59 % across the view,
+// and its top (0.48) and bottom (-0.5) edges where the perspective puts them.
+void tst_QtFlag::frame()
+{
+    View view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage frame = view.grabFramebuffer();
+    QCOMPARE(frame.size(), QSize(400, 300) * view.devicePixelRatioF());
+    QCOMPARE(frame.format(), QImage::Format_RGB32);
+    QCOMPARE(qGray(frame.pixel(5, 5)), 0);
+
+    const QPair<int, int> row = litSpan(frame, 150);
+    // The wave moves the edge by at most 0.2 units in depth.
+    QVERIFY2(row.first >= 215 && row.first <= 245, qPrintable(QString::number(row.first)));
+    QCOMPARE(row.second, 399);
+    const QPair<int, int> column = litRows(frame, 320);
+    QVERIFY2(column.first >= 65 && column.first <= 95, qPrintable(QString::number(column.first)));
+    QVERIFY2(column.second >= 205 && column.second <= 240, qPrintable(QString::number(column.second)));
+
+    // Lit and tinted by the pewter material: bluish grey, neither black nor white.
+    const QRgb middle = frame.pixel(320, 150);
+    QVERIFY(qBlue(middle) > 60);
+    QVERIFY(qBlue(middle) >= qRed(middle));
+    QVERIFY(qGray(middle) < 250);
+}
+
+// As the clock runs the whole flag drifts to the left.
+void tst_QtFlag::swaysWithTheClock()
+{
+    View view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int start = litSpan(view.grabFramebuffer(), 150).first;
+    QTRY_VERIFY_WITH_TIMEOUT(litSpan(view.grabFramebuffer(), 150).first < start - 25, 20000);
+}
+
+void tst_QtFlag::timersAccumulate()
+{
+    View view;
+    view.resize(100, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.hide();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Each show starts a repaint timer of its own and none is stopped.
+    view.timerIds.clear();
+    QTRY_COMPARE(view.timerIds.size(), 2);
+}
+
+QTEST_MAIN(tst_QtFlag)
+#include "tst_qtflag.moc"
