@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -176,7 +177,13 @@ void tst_QtFlag::sizeHints()
 // and its top (0.48) and bottom (-0.5) edges where the perspective puts them.
 void tst_QtFlag::frame()
 {
+    // A white picture shows the material's own colour.
+    QTemporaryDir directory;
+    QImage white(64, 64, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(white.save(directory.filePath("white.png")));
     View view;
+    view.loadTexture(directory.filePath("white.png"));
     view.resize(400, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

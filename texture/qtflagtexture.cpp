@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLTexture>
+#include <QSize>
 
 namespace {
 
@@ -27,28 +29,56 @@ public:
         if (bMade)
             pView->doneCurrent();
     }
-    bool isValid() const { return QOpenGLContext::currentContext() == pView->context() && pView->context(); }
+    bool isValid() const { return pView->context() && QOpenGLContext::currentContext() == pView->context(); }
 
 private:
     QOpenGLWidget *pView;
     bool bMade;
 };
 
+// Only regular files are read: opening a FIFO waits for a writer for ever, and
+// a device is no picture. Directories, symlink loops and names too long for
+// the system fail the same test.
+QImage readImage(const QString &sPath)
+{
+    QImage image;
+    if (!sPath.isEmpty() && QFileInfo(sPath).isFile())
+        image.load(sPath);
+    return image;
+}
+
+// An image larger than the implementation allows would give no texture at
+// all; shrunk to fit, it still shows.
+QImage fitTextureSize(const QImage &image, int iMaxSize)
+{
+    if (iMaxSize <= 0 || (image.width() <= iMaxSize && image.height() <= iMaxSize))
+        return image;
+    const double dScale = double(iMaxSize) / qMax(image.width(), image.height());
+    const QSize size(qBound(1, qRound(image.width() * dScale), iMaxSize),
+                     qBound(1, qRound(image.height() * dScale), iMaxSize));
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 void QtFlag::setTextureImage(const QImage &image)
 {
+    // A still that came out empty leaves the picture as it was.
+    if (image.isNull())
+        return;
     ContextGuard guard(this);
     if (!guard.isValid())
         return;
-    pTexture.reset(new QOpenGLTexture(image, QOpenGLTexture::GenerateMipMaps));
+    GLint iMaxSize = 0;
+    context()->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &iMaxSize);
+    pTexture.reset(new QOpenGLTexture(fitTextureSize(image, iMaxSize), QOpenGLTexture::GenerateMipMaps));
     pTexture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
 }
 
 void QtFlag::loadTexture(const QString &_sFilename)
 {
-    QImage image;
-    if (!_sFilename.isEmpty() && image.load(_sFilename)) {
+    QImage image = readImage(_sFilename);
+    if (!image.isNull()) {
         sFilename = _sFilename;
     } else {
         sFilename = QString();

@@ -1,0 +1,683 @@
+#include "qtflag.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLTexture>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+namespace {
+
+// A view whose texture the test can read back, with its own context current,
+// and whose frames the test grabs.
+class View : public QtFlag
+{
+public:
+    View()
+    {
+        resize(400, 300);
+    }
+
+    using QtFlag::setTextureImage;
+
+    // A frame drawn from scratch. The widget clears its framebuffer only after
+    // a frame has reached the screen, so a grab straight after another would
+    // draw over the last one; one repaint in between puts it there.
+    QImage frame()
+    {
+        const int before = iPaints;
+        update();
+        if (!QTest::qWaitFor([this, before] { return iPaints > before; }))
+            return QImage();
+        return grabFramebuffer();
+    }
+
+    QImage textureImage()
+    {
+        QImage image;
+        makeCurrent();
+        if (pTexture && pTexture->isCreated()) {
+            image = QImage(pTexture->width(), pTexture->height(), QImage::Format_RGBA8888);
+            pTexture->bind();
+            ::glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        }
+        doneCurrent();
+        return image;
+    }
+
+    int maxTextureSize()
+    {
+        GLint size = 0;
+        makeCurrent();
+        ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        doneCurrent();
+        return size;
+    }
+
+protected:
+    void paintGL() override
+    {
+        QtFlag::paintGL();
+        ++iPaints;
+    }
+
+private:
+    int iPaints = 0;
+};
+
+QImage builtInImage()
+{
+    return QImage(QStringLiteral(":/tex/flag1.png")).convertToFormat(QImage::Format_RGBA8888);
+}
+
+// What a texel of a pure colour looks like on the lit cloth: the material
+// scales the channels but never brings up one that the texel lacks.
+enum Hue { Dark, Red, Green, Blue, Yellow, Magenta, Light, Other };
+
+Hue hueOf(QRgb pixel)
+{
+    const int r = qRed(pixel);
+    const int g = qGreen(pixel);
+    const int b = qBlue(pixel);
+    const int high = qMax(r, qMax(g, b));
+    const int low = qMin(r, qMin(g, b));
+    if (high < 40)
+        return Dark;
+    if (low > 80 && high - low < 70)
+        return Light;
+    if (r > 40 && g < r / 3 && b < r / 3)
+        return Red;
+    if (g > 40 && r < g / 3 && b < g / 3)
+        return Green;
+    if (b > 40 && r < b / 3 && g < b / 3)
+        return Blue;
+    if (r > 40 && g > 40 && b < qMin(r, g) / 3)
+        return Yellow;
+    if (r > 40 && b > 40 && g < qMin(r, b) / 3)
+        return Magenta;
+    return Other;
+}
+
+struct HueCount
+{
+    int iCount = 0;
+    QPointF pCentroid;
+};
+
+HueCount countHue(const QImage &frame, Hue hue)
+{
+    HueCount result;
+    double sx = 0.0;
+    double sy = 0.0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (hueOf(frame.pixel(x, y)) == hue) {
+                ++result.iCount;
+                sx += x;
+                sy += y;
+            }
+        }
+    }
+    if (result.iCount > 0)
+        result.pCentroid = QPointF(sx / result.iCount, sy / result.iCount);
+    return result;
+}
+
+// The mosaic on the cloth: mostly its white ground, with red, green and blue
+// flags among it. A single-coloured picture has one of these at most.
+bool showsBuiltIn(const QImage &frame)
+{
+    return countHue(frame, Light).iCount > 2000 && countHue(frame, Red).iCount > 100
+        && countHue(frame, Green).iCount > 20 && countHue(frame, Blue).iCount > 20;
+}
+
+bool showsSolid(const QImage &frame, Hue hue)
+{
+    return countHue(frame, hue).iCount > 5000 && countHue(frame, Light).iCount == 0;
+}
+
+QImage solid(const QColor &colour, const QSize &size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QString writeImage(const QTemporaryDir &dir, const QString &name, const QImage &image, const char *format = nullptr)
+{
+    const QString path = dir.filePath(name);
+    return image.save(path, format) ? path : QString();
+}
+
+QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+    return bytes;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    // CRC-32 of the chunk type and data, as PNG defines it.
+    quint32 crc = 0xffffffffu;
+    for (char byte : typed) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return bigEndian(quint32(data.size())) + typed + bigEndian(crc ^ 0xffffffffu);
+}
+
+// A well-formed PNG start that claims an enormous picture, then one row of data.
+QByteArray hugePngHeader()
+{
+    const quint32 side = 100000;
+    QByteArray header = bigEndian(side) + bigEndian(side);
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    const QByteArray row = qCompress(QByteArray(1 + 3 * side, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", row)
+        + pngChunk("IEND", QByteArray());
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+// A one-pixel GIF (Qt reads GIF but cannot write it) whose pixel is magenta.
+QByteArray magentaGif()
+{
+    return QByteArray::fromHex("474946383961010001008000"
+                               "00ff00ff000000"
+                               "2c000000000100010000"
+                               "0202440100"
+                               "3b");
+}
+
+} // namespace
+
+class tst_Texture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void builtInImageFormat();
+    void builtInImageLayout();
+    void firstRunShowsBuiltIn();
+    void imageIsUpright();
+    void chosenFileShows_data();
+    void chosenFileShows();
+    void pathThatDoesNotLoad_data();
+    void pathThatDoesNotLoad();
+    void typedPathCharacterByCharacter();
+    void failedPathIsForgotten();
+    void oversizedImageStillShows_data();
+    void oversizedImageStillShows();
+    void cameraOffReadsFileAnew();
+    void showReadsFileAnew();
+    void emptyStillKeepsPicture();
+    void outsideWorkUsesOwnContext();
+    void destroyedInOwnContext_data();
+    void destroyedInOwnContext();
+
+private:
+    QTemporaryDir files;
+};
+
+static QStringList glWarnings;
+static QtMessageHandler previousHandler = nullptr;
+
+static void collectGlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("QOpenGL")) || message.contains(QLatin1String("context")))
+        glWarnings << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+void tst_Texture::init()
+{
+    QVERIFY(files.isValid());
+    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini"));
+    glWarnings.clear();
+    previousHandler = qInstallMessageHandler(collectGlWarnings);
+}
+
+// Texture work in the wrong context, or in none, shows up as Qt's warnings.
+void tst_Texture::cleanup()
+{
+    qInstallMessageHandler(previousHandler);
+    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini"));
+    QVERIFY2(glWarnings.isEmpty(), qPrintable(glWarnings.join(QLatin1Char('\n'))));
+}
+
+void tst_Texture::builtInImageFormat()
+{
+    QFile file(QStringLiteral(":/tex/flag1.png"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    QVERIFY(bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+    QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
+    auto number = [&bytes](int at) {
+        return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+            | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+    };
+    QCOMPARE(number(16), 768u);
+    QCOMPARE(number(20), 512u);
+    QCOMPARE(int(bytes[24]), 8); // bits per channel
+    QCOMPARE(int(bytes[25]), 2); // RGB, no alpha, no palette
+    QCOMPARE(int(bytes[28]), 0); // not interlaced
+
+    const QImage image = QImage::fromData(bytes);
+    QCOMPARE(image.size(), QSize(768, 512));
+    QVERIFY(!image.hasAlphaChannel());
+
+    // What the program carries is the picture in the source tree.
+    QFile source(QStringLiteral(VEXILO_SOURCE_DIR "/resources/tex/flag1.png"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(source.readAll(), bytes);
+}
+
+// 48 x 32 tiles, 16 to a row in 16 rows, the last row holding five, the name in
+// the lower right corner, all on a white ground.
+void tst_Texture::builtInImageLayout()
+{
+    const QImage image = QImage(QStringLiteral(":/tex/flag1.png")).convertToFormat(QImage::Format_RGB32);
+    auto colouredPixels = [&image](const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qMin(qRed(pixel), qMin(qGreen(pixel), qBlue(pixel))) < 200)
+                    ++count;
+            }
+        }
+        return count;
+    };
+
+    for (int tile = 0; tile < 16 * 16; ++tile) {
+        const QRect area((tile % 16) * 48, (tile / 16) * 32, 48, 32);
+        if (tile < 16 * 15 + 5)
+            QVERIFY2(colouredPixels(area) > 100, qPrintable(QString::number(tile)));
+        else if (tile < 16 * 15 + 10)
+            QVERIFY2(colouredPixels(area) == 0, qPrintable(QString::number(tile)));
+    }
+    // The ground shows between the tiles.
+    QCOMPARE(colouredPixels(QRect(0, 0, 768, 1)), 0);
+    QCOMPARE(colouredPixels(QRect(0, 0, 1, 480)), 0);
+    const int lettering = colouredPixels(QRect(560, 480, 208, 32));
+    QVERIFY2(lettering > 300, qPrintable(QString::number(lettering)));
+}
+
+void tst_Texture::firstRunShowsBuiltIn()
+{
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QCOMPARE(view.filename(), QString());
+    QCOMPARE(view.textureImage(), builtInImage());
+    QVERIFY(showsBuiltIn(view.frame()));
+    QCOMPARE(view.filename(), QString());
+}
+
+// The texture's top row is the cloth's top edge, and its left column the
+// cloth's left edge.
+void tst_Texture::imageIsUpright()
+{
+    QImage image(128, 128, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 64, 64, Qt::red);
+    painter.fillRect(64, 0, 64, 64, Qt::green);
+    painter.fillRect(0, 64, 64, 64, Qt::blue);
+    painter.fillRect(64, 64, 64, 64, Qt::yellow);
+    painter.end();
+    const QString path = writeImage(files, QStringLiteral("quadrants.png"), image);
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.filename(), path);
+
+    const QImage frame = view.frame();
+    const HueCount red = countHue(frame, Red);
+    const HueCount green = countHue(frame, Green);
+    const HueCount blue = countHue(frame, Blue);
+    const HueCount yellow = countHue(frame, Yellow);
+    for (const HueCount &quadrant : {red, green, blue, yellow})
+        QVERIFY2(quadrant.iCount > 200, qPrintable(QString::number(quadrant.iCount)));
+    QVERIFY(red.pCentroid.x() < green.pCentroid.x());
+    QVERIFY(blue.pCentroid.x() < yellow.pCentroid.x());
+    QVERIFY(red.pCentroid.y() < blue.pCentroid.y());
+    QVERIFY(green.pCentroid.y() < yellow.pCentroid.y());
+}
+
+void tst_Texture::chosenFileShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QImage magenta = solid(QColor(255, 0, 255));
+    QTest::newRow("png") << "flag.png" << encoded(magenta, "PNG");
+    QTest::newRow("jpeg") << "flag.jpg" << encoded(magenta, "JPEG");
+    QTest::newRow("bmp") << "flag.bmp" << encoded(magenta, "BMP");
+    // Formats that the settings dialog's filter does not offer are read all the same.
+    QTest::newRow("gif") << "flag.gif" << magentaGif();
+    QTest::newRow("ppm") << "flag.ppm" << encoded(magenta, "PPM");
+    QTest::newRow("png without suffix") << "flag" << encoded(magenta, "PNG");
+    QTest::newRow("png named as jpeg") << "flag.jpeg" << encoded(magenta, "PNG");
+}
+
+void tst_Texture::chosenFileShows()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = writeBytes(files, name, bytes);
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showsBuiltIn(view.frame()));
+
+    view.loadTexture(path);
+    QCOMPARE(view.filename(), path);
+    QVERIFY(showsSolid(view.frame(), Magenta));
+}
+
+void tst_Texture::pathThatDoesNotLoad_data()
+{
+    QTest::addColumn<QString>("path");
+
+    const QString dir = files.path();
+    auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray png = encoded(solid(Qt::red), "PNG");
+    const QByteArray jpeg = encoded(solid(Qt::red), "JPEG");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("missing") << dir + QStringLiteral("/missing.png");
+    QTest::newRow("not an image") << write(QStringLiteral("notes.png"), "These are not the pixels you want.\n");
+    QTest::newRow("zero bytes") << write(QStringLiteral("empty.png"), QByteArray());
+    QTest::newRow("truncated png") << write(QStringLiteral("truncated.png"), png.left(png.size() / 2));
+    QTest::newRow("huge png header") << write(QStringLiteral("huge.png"), hugePngHeader());
+    QTest::newRow("jpeg header then garbage")
+        << write(QStringLiteral("garbage.jpg"), jpeg.left(3) + QByteArray(4000, '\x5a'));
+    QTest::newRow("jpeg with broken tables")
+        << write(QStringLiteral("broken.jpg"), jpeg.left(20) + QByteArray(jpeg.size() - 20, '\x13'));
+    QTest::newRow("directory") << dir;
+    QTest::newRow("very long path") << dir + QLatin1Char('/') + QString(10000, QLatin1Char('a'));
+#ifdef Q_OS_UNIX
+    const QString fifo = dir + QStringLiteral("/fifo.png");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    QTest::newRow("fifo") << fifo;
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
+    QFile::link(dir + QStringLiteral("/loop2.png"), dir + QStringLiteral("/loop1.png"));
+    QFile::link(dir + QStringLiteral("/loop1.png"), dir + QStringLiteral("/loop2.png"));
+    QTest::newRow("symlink loop") << dir + QStringLiteral("/loop1.png");
+#endif
+}
+
+// Each case ends at once with the built-in image and an empty path, whatever
+// was on the flag before.
+void tst_Texture::pathThatDoesNotLoad()
+{
+    QFETCH(QString, path);
+    const QString good = writeImage(files, QStringLiteral("good.png"), solid(QColor(255, 0, 255)));
+
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.loadTexture(good);
+    QVERIFY(showsSolid(view.frame(), Magenta));
+
+    view.loadTexture(path);
+    QCOMPARE(view.filename(), QString());
+    QCOMPARE(view.textureImage(), builtInImage());
+    QVERIFY(showsBuiltIn(view.frame()));
+}
+
+// Typing a path into the settings dialog loads every intermediate text, the
+// first of them replacing the file chosen before.
+void tst_Texture::typedPathCharacterByCharacter()
+{
+    const QString before = writeImage(files, QStringLiteral("before.png"), solid(Qt::green));
+    const QString path = writeImage(files, QStringLiteral("typed.png"), solid(QColor(255, 0, 255)));
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(before);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.filename(), before);
+    for (int length = 0; length < path.size(); ++length) {
+        view.loadTexture(path.left(length));
+        QCOMPARE(view.filename(), QString());
+    }
+    QCOMPARE(view.textureImage(), builtInImage());
+    view.loadTexture(path);
+    QCOMPARE(view.filename(), path);
+    QVERIFY(showsSolid(view.frame(), Magenta));
+}
+
+// The emptied path is what the settings file keeps, so the next view does not
+// try the failed file again.
+void tst_Texture::failedPathIsForgotten()
+{
+    const QString path = writeImage(files, QStringLiteral("kept.png"), solid(QColor(255, 0, 255)));
+    QVERIFY(!path.isEmpty());
+    {
+        View view;
+        view.loadTexture(path);
+        QCOMPARE(view.filename(), path);
+    }
+    {
+        View view;
+        QCOMPARE(view.filename(), path);
+        QCOMPARE(writeBytes(files, QStringLiteral("kept.png"), "no longer an image"), path);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.filename(), QString());
+        QVERIFY(showsBuiltIn(view.frame()));
+    }
+    View view;
+    QCOMPARE(view.filename(), QString());
+}
+
+void tst_Texture::oversizedImageStillShows_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("wide") << true;
+    QTest::newRow("tall") << false;
+}
+
+// Larger than the implementation's textures may be: scaled down to fit,
+// keeping its proportions, rather than leaving the flag blank.
+void tst_Texture::oversizedImageStillShows()
+{
+    QFETCH(bool, wide);
+
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int max = view.maxTextureSize();
+    QVERIFY(max > 0);
+
+    const int length = max + max / 2;
+    QImage image(wide ? length : 64, wide ? 64 : length, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, image.width(), image.height(), Qt::blue);
+    painter.fillRect(0, 0, wide ? length / 2 : 64, wide ? 64 : length / 2, Qt::red);
+    painter.end();
+    const QString path = writeImage(files, QStringLiteral("oversized.bmp"), image);
+    QVERIFY(!path.isEmpty());
+
+    view.loadTexture(path);
+    QCOMPARE(view.filename(), path);
+    const QImage texture = view.textureImage();
+    QCOMPARE(qMax(texture.width(), texture.height()), max);
+    QCOMPARE(qMin(texture.width(), texture.height()), qRound(64.0 * max / length));
+
+    const QImage frame = view.frame();
+    const HueCount red = countHue(frame, Red);
+    const HueCount blue = countHue(frame, Blue);
+    QVERIFY(red.iCount > 1000);
+    QVERIFY(blue.iCount > 1000);
+    if (wide)
+        QVERIFY(red.pCentroid.x() < blue.pCentroid.x());
+    else
+        QVERIFY(red.pCentroid.y() < blue.pCentroid.y());
+}
+
+// Switching the camera on leaves the picture; switching it off reads the
+// file again, so a change on disk shows, and a file gone gives the built-in one.
+void tst_Texture::cameraOffReadsFileAnew()
+{
+    const QString path = writeImage(files, QStringLiteral("camera.png"), solid(QColor(255, 0, 255)));
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showsSolid(view.frame(), Magenta));
+
+    view.setUseCamera(true);
+    QVERIFY(view.useCamera());
+    QVERIFY(showsSolid(view.frame(), Magenta));
+
+    QVERIFY(solid(Qt::green).save(path, "PNG"));
+    view.setUseCamera(false);
+    QVERIFY(!view.useCamera());
+    QCOMPARE(view.filename(), path);
+    QVERIFY(showsSolid(view.frame(), Green));
+
+    view.setUseCamera(true);
+    QVERIFY(QFile::remove(path));
+    view.setUseCamera(false);
+    QCOMPARE(view.filename(), QString());
+    QCOMPARE(view.textureImage(), builtInImage());
+}
+
+void tst_Texture::showReadsFileAnew()
+{
+    const QString path = writeImage(files, QStringLiteral("shown.png"), solid(QColor(255, 0, 255)));
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showsSolid(view.frame(), Magenta));
+
+    view.hide();
+    QVERIFY(solid(Qt::green).save(path, "PNG"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showsSolid(view.frame(), Green));
+}
+
+// A still that arrives empty must not blank the flag.
+void tst_Texture::emptyStillKeepsPicture()
+{
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setTextureImage(solid(Qt::green));
+    QVERIFY(showsSolid(view.frame(), Green));
+
+    view.setTextureImage(QImage());
+    QCOMPARE(view.textureImage(), solid(Qt::green).convertToFormat(QImage::Format_RGBA8888));
+    QVERIFY(showsSolid(view.frame(), Green));
+}
+
+// Texture work done from outside the view's paint, with another view's context
+// current, lands in the view's own context and leaves the other view alone.
+void tst_Texture::outsideWorkUsesOwnContext()
+{
+    const QString path = writeImage(files, QStringLiteral("own.png"), solid(QColor(255, 0, 255)));
+    QVERIFY(!path.isEmpty());
+
+    View first;
+    View second;
+    first.show();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY(first.context() != second.context());
+
+    second.makeCurrent();
+    first.loadTexture(path);
+    second.doneCurrent();
+
+    QVERIFY(showsSolid(first.frame(), Magenta));
+    QCOMPARE(second.textureImage(), builtInImage());
+    QVERIFY(showsBuiltIn(second.frame()));
+}
+
+void tst_Texture::destroyedInOwnContext_data()
+{
+    QTest::addColumn<bool>("otherCurrent");
+    QTest::newRow("no context current") << false;
+    QTest::newRow("another view's context current") << true;
+}
+
+// Whatever context is current when a view goes, its texture goes with its own;
+// cleanup() sees Qt's warnings otherwise.
+void tst_Texture::destroyedInOwnContext()
+{
+    QFETCH(bool, otherCurrent);
+
+    View other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QScopedPointer<View> view(new View);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.data()));
+    QVERIFY(showsBuiltIn(view->frame()));
+
+    if (otherCurrent)
+        other.makeCurrent();
+    else
+        view->doneCurrent();
+    view.reset();
+    QVERIFY(showsBuiltIn(other.frame()));
+}
+
+QTEST_MAIN(tst_Texture)
+#include "tst_texture.moc"
