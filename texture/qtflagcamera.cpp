@@ -12,10 +12,12 @@ void QtFlag::stillCaptured(const QImage &still)
         setTextureImage(still);
         return;
     }
+    // The task writes the copy, whose pixels part from the still at its first write.
     QImage imageOut = still;
     const int iHeight = still.height();
     QThreadPool *pPool = new QThreadPool(this);
     pPool->start(new QtRunnableContour(still, &imageOut, cContourColor, iContourTolerance, 0, iHeight), 0);
+    // Nothing else touches the images while the GUI thread waits here, so they need no lock.
     pPool->waitForDone(-1);
     setTextureImage(imageOut);
     delete pPool;

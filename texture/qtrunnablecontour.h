@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QRunnable>
 
-// Paints the edges of a band of rows of an image in a contour colour.
+// Paints the pixels of a band of rows that differ from one of their four neighbours
+// in a contour colour.
 class QtRunnableContour : public QRunnable
 {
 public:
@@ -14,8 +15,8 @@ public:
     void run() override;
     ~QtRunnableContour() override;
 
-    // The filter as specified, reading every pixel as a colour object; the reference
-    // that run() must match byte for byte.
+    // The filter read pixel by pixel as colour objects: the reference whose output run()
+    // reproduces byte for byte, kept for the tests and the benchmark.
     static void runLiteral(const QImage &image, QImage *imageOut, const QColor &color, int tolerance,
                            int firstRow, int lastRow);
 
