@@ -1,0 +1,110 @@
+#include "qtsettings.h"
+
+#include "buildinfo.h"
+#include "grouptitle.h"
+#include "qtabout.h"
+#include "qtfileopenedit.h"
+#include "qtflag.h"
+#include "qtpushbuttoncolor.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+
+QtSettings::QtSettings(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setWindowTitle(tr("Settings"));
+
+    QGroupBox *pGroupBox = new QGroupBox(groupTitle(), this);
+
+    QLabel *pBuildLine = new QLabel(pGroupBox);
+    pBuildLine->setText(buildLine(buildDate(), QDate::currentDate()));
+    QLabel *pPlatformLine = new QLabel(platformLine(), pGroupBox);
+
+    // Reads the settings file, so the controls below start from what is stored.
+    QtFlag *pFlag = new QtFlag(pGroupBox);
+
+    // Every control gets its state before its handler is connected, so that
+    // building the dialog changes nothing in the view.
+    QLabel *pImageLabel = new QLabel(tr("Image:"), pGroupBox);
+    QtFileOpenEdit *pFileOpenEdit = new QtFileOpenEdit(pFlag->filename(), pGroupBox);
+    connect(pFileOpenEdit, &QtFileOpenEdit::filenameChanged, this,
+            [pFlag](const QString &_sFilename) { pFlag->loadTexture(_sFilename); });
+
+    const bool bCamera = pFlag->isCameraAvailable();
+
+    QCheckBox *pUseCamera = new QCheckBox(tr("Use default camera"), pGroupBox);
+    pUseCamera->setVisible(bCamera);
+    pUseCamera->setChecked(pFlag->useCamera());
+    connect(pUseCamera, &QCheckBox::clicked, this, [pFlag](bool _bUseCamera) { pFlag->setUseCamera(_bUseCamera); });
+
+    QCheckBox *pContour = new QCheckBox(tr("Contour camera image"), pGroupBox);
+    pContour->setVisible(bCamera);
+    pContour->setChecked(pFlag->contour());
+    connect(pContour, &QCheckBox::clicked, this, [pFlag](bool _bContour) { pFlag->setContour(_bContour); });
+
+    QLabel *pColorLabel = new QLabel(tr("Color:"), pGroupBox);
+    pColorLabel->setVisible(bCamera);
+    QtPushButtonColor *pColor = new QtPushButtonColor(pFlag->contourColor(), pGroupBox);
+    pColor->setVisible(bCamera);
+    connect(pColor, &QtPushButtonColor::colorChanged, this,
+            [pFlag](const QColor &_cPushButton) { pFlag->setContourColor(_cPushButton); });
+
+    QLabel *pToleranceLabel = new QLabel(tr("Tolerance:"), pGroupBox);
+    pToleranceLabel->setVisible(bCamera);
+    // The slider clamps a stored value outside 0 to 99 for display only; the
+    // view keeps the stored one until the slider moves.
+    QSlider *pTolerance = new QSlider(Qt::Horizontal, pGroupBox);
+    pTolerance->setValue(pFlag->contourTolerance());
+    pTolerance->setVisible(bCamera);
+    connect(pTolerance, &QSlider::valueChanged, this,
+            [pFlag](int _iContourTolerance) { pFlag->setContourTolerance(_iContourTolerance); });
+
+    QGridLayout *pGroupLayout = new QGridLayout(pGroupBox);
+    pGroupLayout->addWidget(pBuildLine, 0, 0, 1, 2);
+    pGroupLayout->addWidget(pPlatformLine, 1, 0, 1, 2);
+    pGroupLayout->addWidget(pFlag, 2, 0, 1, 2);
+    pGroupLayout->addWidget(pImageLabel, 3, 0, 1, 1);
+    pGroupLayout->addWidget(pFileOpenEdit, 3, 1, 1, 1);
+    pGroupLayout->addWidget(pUseCamera, 4, 0, 1, 2);
+    pGroupLayout->addWidget(pContour, 5, 0, 1, 2);
+    pGroupLayout->addWidget(pColorLabel, 6, 0, 1, 1);
+    pGroupLayout->addWidget(pColor, 6, 1, 1, 1);
+    pGroupLayout->addWidget(pToleranceLabel, 7, 0, 1, 1);
+    pGroupLayout->addWidget(pTolerance, 7, 1, 1, 1);
+
+    QLabel *pTune = new QLabel(QStringLiteral("<a href=\"https://www.youtube.com/watch?v=fJ9rUzIMcZQ\">"
+                                              "\u2669 \u266A Recommended tune \u266B \u266C</a>"),
+                               this);
+    pTune->setAlignment(Qt::AlignCenter);
+    pTune->setTextFormat(Qt::RichText);
+    pTune->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    pTune->setOpenExternalLinks(true);
+
+    QDialogButtonBox *pButtonBox = new QDialogButtonBox(Qt::Horizontal, this);
+    QPushButton *pClose = pButtonBox->addButton(QDialogButtonBox::Close);
+    pClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(pClose, &QPushButton::clicked, this, &QDialog::close);
+
+    QPushButton *pAbout = new QPushButton(tr("About..."), pButtonBox);
+    pAbout->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    connect(pAbout, &QPushButton::clicked, this, [this] {
+        QtAbout *pAboutDialog = new QtAbout(this);
+        pAboutDialog->exec();
+        delete pAboutDialog;
+    });
+    pButtonBox->addButton(pAbout, QDialogButtonBox::NoRole);
+
+    QGridLayout *pLayout = new QGridLayout(this);
+    pLayout->addWidget(pGroupBox);
+    pLayout->addWidget(pTune);
+    pLayout->addWidget(pButtonBox);
+}
