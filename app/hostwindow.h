@@ -2,7 +2,8 @@
 #define HOSTWINDOW_H
 
 #include <QRect>
-#include <QWidget>
+#include <QtGlobal>
+#include <qwindowdefs.h>
 
 // The few calls the preview makes on the host's window; one implementation per platform.
 namespace HostWindow {
@@ -13,7 +14,7 @@ using Handle = quintptr;
 bool isWindow(Handle hWindow);
 // Makes the native window a child of the host window.
 void setParent(WId child, Handle hParent);
-// The host window's client area; left and top are 0.
+// The host window's client area, left and top 0; empty when there is no such window.
 QRect clientRect(Handle hWindow);
 // Pauses the calling thread.
 void sleep(int iMilliseconds);

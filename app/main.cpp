@@ -1,6 +1,6 @@
 #include "qtmain.h"
 #include "qtpreview.h"
-#include "qtflag.h"
+#include "qtsettings.h"
 
 #include <QApplication>
 #include <QList>
@@ -28,8 +28,13 @@ int main(int argc, char *argv[])
         if (lArguments.size() < 3)
             return 2;
         QtPreview *pPreview = new QtPreview(lArguments.at(2));
-        pPreview->show();
-        iResult = app.exec();
+        // A handle that names no window shows nothing and ends with an error.
+        if (pPreview->waitForHost()) {
+            pPreview->show();
+            iResult = app.exec();
+        } else {
+            iResult = 1;
+        }
         delete pPreview;
     } else if (cSwitch == 's') {
         QList<QScreen *> lScreens = QGuiApplication::screens();
@@ -46,7 +51,7 @@ int main(int argc, char *argv[])
         iResult = app.exec();
         lMains.clear();
     } else {
-        QtFlag *pSettings = new QtFlag();
+        QtSettings *pSettings = new QtSettings();
         pSettings->show();
         iResult = app.exec();
         delete pSettings;

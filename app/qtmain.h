@@ -3,6 +3,9 @@
 
 #include "qtflag.h"
 
+class QKeyEvent;
+class QMouseEvent;
+
 // The full-screen screensaver window: ends on input, copies its picture on S.
 class QtMain : public QtFlag
 {

@@ -1,6 +1,8 @@
 #include "qtpreview.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRect>
 
 QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
     : QtFlag(parent)
@@ -10,16 +12,29 @@ QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
     HostWindow::setParent(winId(), hParent);
     const QRect rect = HostWindow::clientRect(hParent);
     move(0, 0);
-    resize(rect.right() + 1, rect.bottom() + 1);
+    resize(rect.width(), rect.height());
 }
 
 QtPreview::~QtPreview() = default;
 
+bool QtPreview::waitForHost() const
+{
+    // The host passes a window it already has; one that is missing for this long never comes.
+    QElapsedTimer tWait;
+    tWait.start();
+    while (!HostWindow::isWindow(hParent)) {
+        if (tWait.hasExpired(2000))
+            return false;
+        HostWindow::sleep(50);
+    }
+    return true;
+}
+
 void QtPreview::showEvent(QShowEvent *event)
 {
     QtFlag::showEvent(event);
-    while (!HostWindow::isWindow(hParent))
-        HostWindow::sleep(50);
+    // A host that is gone by now is noticed by the first timer event.
+    waitForHost();
     startTimer(1000, Qt::CoarseTimer);
 }
 

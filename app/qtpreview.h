@@ -4,6 +4,11 @@
 #include "hostwindow.h"
 #include "qtflag.h"
 
+#include <QString>
+
+class QShowEvent;
+class QTimerEvent;
+
 // The preview window: a flag view inside a window that the host owns.
 class QtPreview : public QtFlag
 {
@@ -12,6 +17,9 @@ class QtPreview : public QtFlag
 public:
     explicit QtPreview(const QString &sHandle, QWidget *parent = nullptr);
     ~QtPreview() override;
+
+    // Waits a little for the host window to exist; false if it never does.
+    bool waitForHost() const;
 
 protected:
     void timerEvent(QTimerEvent *event) override;

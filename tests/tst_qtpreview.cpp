@@ -1,0 +1,568 @@
+// The preview as the host runs it: a real Vexilo.scr /p process embedded in a window that
+// another process (or this test) owns, watched through X.
+#include <QDir>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "qtpreview.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+const QSize kHostSize(152, 112);
+
+// The test's own X connection, for what the host and any other client see of the windows.
+class XView
+{
+public:
+    XView() : pConnection(xcb_connect(nullptr, nullptr)) {}
+    ~XView() { xcb_disconnect(pConnection); }
+
+    xcb_connection_t *connection() const { return pConnection; }
+    xcb_screen_t *screen() const { return xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data; }
+
+    bool exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+            pConnection, xcb_get_window_attributes(pConnection, window), nullptr);
+        const bool bExists = pReply != nullptr;
+        std::free(pReply);
+        return bExists;
+    }
+
+    bool viewable(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+            pConnection, xcb_get_window_attributes(pConnection, window), nullptr);
+        const bool bViewable = pReply && pReply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(pReply);
+        return bViewable;
+    }
+
+    // Position within the parent and size; the border width through piBorder.
+    QRect geometry(xcb_window_t window, int *piBorder = nullptr) const
+    {
+        xcb_get_geometry_reply_t *pReply =
+            xcb_get_geometry_reply(pConnection, xcb_get_geometry(pConnection, window), nullptr);
+        if (!pReply)
+            return QRect();
+        const QRect rect(pReply->x, pReply->y, pReply->width, pReply->height);
+        if (piBorder)
+            *piBorder = pReply->border_width;
+        std::free(pReply);
+        return rect;
+    }
+
+    QVector<xcb_window_t> children(xcb_window_t window) const
+    {
+        QVector<xcb_window_t> vChildren;
+        xcb_query_tree_reply_t *pTree =
+            xcb_query_tree_reply(pConnection, xcb_query_tree(pConnection, window), nullptr);
+        if (!pTree)
+            return vChildren;
+        const xcb_window_t *pIds = xcb_query_tree_children(pTree);
+        for (int i = 0; i < xcb_query_tree_children_length(pTree); ++i)
+            vChildren << pIds[i];
+        std::free(pTree);
+        return vChildren;
+    }
+
+    // The decorations a window manager is asked to draw, from the Motif hints; -1 if not asked.
+    int decorations(xcb_window_t window) const
+    {
+        const xcb_atom_t hints = atom("_MOTIF_WM_HINTS");
+        xcb_get_property_reply_t *pReply = xcb_get_property_reply(
+            pConnection, xcb_get_property(pConnection, 0, window, hints, hints, 0, 5), nullptr);
+        int iDecorations = -1;
+        if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) >= 12) {
+            const uint32_t *pValues = static_cast<const uint32_t *>(xcb_get_property_value(pReply));
+            const uint32_t kDecorationsFlag = 2;
+            if (pValues[0] & kDecorationsFlag)
+                iDecorations = int(pValues[2]);
+        }
+        std::free(pReply);
+        return iDecorations;
+    }
+
+    xcb_window_t createWindow(const QSize &size)
+    {
+        const xcb_window_t window = xcb_generate_id(pConnection);
+        const uint32_t aValues[] = {screen()->black_pixel};
+        xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, screen()->root, 300, 40,
+                          uint16_t(size.width()), uint16_t(size.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen()->root_visual, XCB_CW_BACK_PIXEL,
+                          aValues);
+        xcb_map_window(pConnection, window);
+        sync();
+        return window;
+    }
+
+    void resize(xcb_window_t window, const QSize &size)
+    {
+        const uint32_t aValues[] = {uint32_t(size.width()), uint32_t(size.height())};
+        xcb_configure_window(pConnection, window,
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, aValues);
+        sync();
+    }
+
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(pConnection, window);
+        sync();
+    }
+
+    // From now on, notes every window that is mapped anywhere on the screen.
+    void watchMaps()
+    {
+        const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(pConnection, screen()->root, XCB_CW_EVENT_MASK, aMask);
+        sync();
+        mapped();
+    }
+
+    // The windows mapped since the last call.
+    QVector<xcb_window_t> mapped()
+    {
+        sync();
+        QVector<xcb_window_t> vMapped;
+        while (xcb_generic_event_t *pEvent = xcb_poll_for_event(pConnection)) {
+            if ((pEvent->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                vMapped << reinterpret_cast<xcb_map_notify_event_t *>(pEvent)->window;
+            std::free(pEvent);
+        }
+        return vMapped;
+    }
+
+    // Returns once the server has handled every request sent so far.
+    void sync() const
+    {
+        std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char *pName) const
+    {
+        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(
+            pConnection, xcb_intern_atom(pConnection, 0, uint16_t(std::strlen(pName)), pName), nullptr);
+        const xcb_atom_t result = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(pReply);
+        return result;
+    }
+
+    xcb_connection_t *pConnection;
+};
+
+// A host window: either owned by the stand-in host process, or by this test itself.
+class Host
+{
+public:
+    explicit Host(XView &_xView) : xView(_xView) {}
+    ~Host()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.closeWriteChannel();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        } else if (window && xView.exists(window)) {
+            xView.destroy(window);
+        }
+    }
+
+    bool start(bool bOwnProcess, const QSize &size = kHostSize)
+    {
+        if (!bOwnProcess) {
+            window = xView.createWindow(size);
+            return true;
+        }
+        const QString sHost = QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).dir().filePath("previewhost");
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(sHost, {QString::number(size.width()), QString::number(size.height())});
+        const QByteArray line = readLine();
+        window = xcb_window_t(line.trimmed().toUInt());
+        return window != 0;
+    }
+
+    xcb_window_t id() const { return window; }
+    bool isProcess() const { return process.state() != QProcess::NotRunning; }
+
+    bool resize(const QSize &size)
+    {
+        if (!isProcess()) {
+            xView.resize(window, size);
+            return true;
+        }
+        return command(QStringLiteral("resize %1 %2").arg(size.width()).arg(size.height()));
+    }
+
+    bool destroyWindow()
+    {
+        if (!isProcess()) {
+            xView.destroy(window);
+            return true;
+        }
+        return command(QStringLiteral("destroy"));
+    }
+
+    // Ends the host process, whose windows then go with it.
+    void quit() { process.closeWriteChannel(); }
+
+private:
+    QByteArray readLine()
+    {
+        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+        }
+        return process.readLine();
+    }
+
+    bool command(const QString &sCommand)
+    {
+        process.write(sCommand.toLatin1() + '\n');
+        return readLine().trimmed() == "ok";
+    }
+
+    XView &xView;
+    QProcess process;
+    xcb_window_t window = 0;
+};
+
+// A copy of the program in a folder of its own, so that its settings file is private, and a
+// count of the times that file is written.
+class Sandbox
+{
+public:
+    ~Sandbox()
+    {
+        if (iWatch >= 0)
+            ::close(iWatch);
+    }
+
+    bool prepare()
+    {
+        sProgram = dir.filePath("Vexilo.scr");
+        if (!dir.isValid() || !QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram))
+            return false;
+        iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return iWatch >= 0 &&
+               inotify_add_watch(iWatch, QFile::encodeName(dir.path()).constData(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) >= 0;
+    }
+
+    // Gives the program a settings file to read and starts counting its writes afresh.
+    bool seed()
+    {
+        QFile ini(iniFile());
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\r\nContourTolerance=37\r\n") < 0)
+            return false;
+        ini.close();
+        writes();
+        iWrites = 0;
+        bModified = false;
+        return true;
+    }
+
+    QString program() const { return sProgram; }
+    QString iniFile() const { return dir.filePath("Vexilo.ini"); }
+    int tolerance() const { return QSettings(iniFile(), QSettings::IniFormat).value("ContourTolerance").toInt(); }
+
+    // Writes of the settings file since seeding: a new file renamed over it, or a write in place.
+    int writes()
+    {
+        alignas(inotify_event) char acBuffer[4096];
+        ssize_t iRead;
+        while ((iRead = ::read(iWatch, acBuffer, sizeof acBuffer)) > 0) {
+            for (char *p = acBuffer; p < acBuffer + iRead;) {
+                const inotify_event *pEvent = reinterpret_cast<const inotify_event *>(p);
+                p += sizeof(inotify_event) + pEvent->len;
+                if (!pEvent->len || std::strcmp(pEvent->name, "Vexilo.ini") != 0)
+                    continue;
+                // The settings class also opens the file for writing just to lock it.
+                if (pEvent->mask & IN_MODIFY)
+                    bModified = true;
+                if ((pEvent->mask & IN_MOVED_TO) || ((pEvent->mask & IN_CLOSE_WRITE) && bModified))
+                    ++iWrites;
+                if (pEvent->mask & IN_CLOSE_WRITE)
+                    bModified = false;
+            }
+        }
+        return iWrites;
+    }
+
+    // Waits until the settings file has been written iCount times since seeding.
+    bool waitForWrites(int iCount, int iTimeout)
+    {
+        QDeadlineTimer deadline(iTimeout);
+        while (writes() < iCount) {
+            pollfd watch = {iWatch, POLLIN, 0};
+            if (deadline.hasExpired() || ::poll(&watch, 1, int(deadline.remainingTime())) <= 0)
+                return writes() >= iCount;
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir dir;
+    QString sProgram;
+    int iWatch = -1;
+    int iWrites = 0;
+    bool bModified = false;
+};
+
+int litPixels(const QImage &image)
+{
+    int iLit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 16)
+                ++iLit;
+    return iLit;
+}
+
+QImage grab(xcb_window_t window, const QSize &size)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window, 0, 0, size.width(), size.height()).toImage();
+}
+
+} // namespace
+
+class tst_QtPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void embedsInHost_data();
+    void embedsInHost();
+    void keepsSizeWhenHostResized();
+    void endsWhenHostGoes_data();
+    void endsWhenHostGoes();
+    void endsWithoutHost_data();
+    void endsWithoutHost();
+    void waitsForHostTwoSecondsAtMost();
+    void findsHostThatAppearsLate();
+
+private:
+    // Starts the preview in the host and waits until it shows there.
+    bool startPreview(QProcess &preview, const QString &sHandle, const Host &host, xcb_window_t *pWindow = nullptr);
+
+    XView xView;
+    Sandbox sandbox;
+};
+
+void tst_QtPreview::initTestCase()
+{
+    QVERIFY(!xcb_connection_has_error(xView.connection()));
+    QVERIFY(sandbox.prepare());
+}
+
+void tst_QtPreview::init()
+{
+    QVERIFY(sandbox.seed());
+}
+
+bool tst_QtPreview::startPreview(QProcess &preview, const QString &sHandle, const Host &host, xcb_window_t *pWindow)
+{
+    preview.setProcessChannelMode(QProcess::ForwardedChannels);
+    preview.start(sandbox.program(), {QStringLiteral("/p"), sHandle});
+    if (!preview.waitForStarted(10000))
+        return false;
+    QVector<xcb_window_t> vChildren;
+    const bool bShown = QTest::qWaitFor(
+        [&] { return (vChildren = xView.children(host.id())).size() == 1 && xView.viewable(vChildren.first()); },
+        30000);
+    if (bShown && pWindow)
+        *pWindow = vChildren.first();
+    return bShown;
+}
+
+void tst_QtPreview::embedsInHost_data()
+{
+    QTest::addColumn<bool>("bHostProcess");
+    QTest::addColumn<QString>("sZeros");
+
+    QTest::newRow("host process") << true << QString();
+    QTest::newRow("host process, leading zero") << true << QStringLiteral("0");
+    QTest::newRow("own window, leading zeros") << false << QStringLiteral("00");
+}
+
+void tst_QtPreview::embedsInHost()
+{
+    QFETCH(bool, bHostProcess);
+    QFETCH(QString, sZeros);
+    Host host(xView);
+    QVERIFY(host.start(bHostProcess));
+
+    QProcess preview;
+    xcb_window_t window = 0;
+    QVERIFY(startPreview(preview, sZeros + QString::number(host.id()), host, &window));
+    int iBorder = -1;
+    QCOMPARE(xView.geometry(window, &iBorder), QRect(QPoint(0, 0), kHostSize));
+    QCOMPARE(iBorder, 0);
+    QCOMPARE(xView.decorations(window), 0);
+    // The flag is drawn inside the host's area, on black.
+    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host.id(), kHostSize)) > kHostSize.width() * kHostSize.height() / 20,
+                             10000);
+
+    QVERIFY(host.destroyWindow());
+    QVERIFY(preview.waitForFinished(10000));
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.exitCode(), 0);
+    QCOMPARE(sandbox.writes(), 1);
+    QCOMPARE(sandbox.tolerance(), 37);
+}
+
+void tst_QtPreview::keepsSizeWhenHostResized()
+{
+    Host host(xView);
+    QVERIFY(host.start(true));
+    QProcess preview;
+    xcb_window_t window = 0;
+    QVERIFY(startPreview(preview, QString::number(host.id()), host, &window));
+    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(window, kHostSize)) > 0, 10000);
+
+    const QSize larger(300, 220);
+    QVERIFY(host.resize(larger));
+    QTRY_COMPARE(xView.geometry(host.id()).size(), larger);
+    // A new frame shows that the preview has run on since the host grew.
+    const QImage before = grab(window, kHostSize);
+    QTRY_VERIFY_WITH_TIMEOUT(grab(window, kHostSize) != before, 10000);
+    QCOMPARE(xView.geometry(window), QRect(QPoint(0, 0), kHostSize));
+    QVERIFY(xView.viewable(window));
+
+    QVERIFY(host.destroyWindow());
+    QVERIFY(preview.waitForFinished(10000));
+    QCOMPARE(preview.exitCode(), 0);
+}
+
+void tst_QtPreview::endsWhenHostGoes_data()
+{
+    QTest::addColumn<bool>("bHostProcess");
+    QTest::addColumn<bool>("bHostEnds");
+
+    QTest::newRow("own window destroyed") << false << false;
+    QTest::newRow("host destroys its window") << true << false;
+    QTest::newRow("host process ends") << true << true;
+}
+
+void tst_QtPreview::endsWhenHostGoes()
+{
+    QFETCH(bool, bHostProcess);
+    QFETCH(bool, bHostEnds);
+    Host host(xView);
+    QVERIFY(host.start(bHostProcess));
+    QProcess preview;
+    QVERIFY(startPreview(preview, QString::number(host.id()), host));
+    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host.id(), kHostSize)) > 0, 10000);
+
+    // The preview is deleted, and writes its settings, as soon as its event loop has ended;
+    // that moment, rather than the slower teardown of the whole process, tells how soon the
+    // preview saw its host go: within a repaint period of 25 ms, not at the check every 1000 ms.
+    if (bHostEnds)
+        host.quit();
+    else
+        QVERIFY(host.destroyWindow());
+    QVERIFY(QTest::qWaitFor([&] { return !xView.exists(host.id()); }, 10000));
+    QElapsedTimer tGone;
+    tGone.start();
+    QVERIFY(sandbox.waitForWrites(1, 10000));
+    const qint64 iEnded = tGone.elapsed();
+    QVERIFY(preview.waitForFinished(10000));
+    const qint64 iExited = tGone.elapsed();
+    qDebug("preview ended %lld ms and its process %lld ms after its host window", iEnded, iExited);
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.exitCode(), 0);
+    QCOMPARE(sandbox.writes(), 1);
+    QVERIFY2(iEnded < 400, qPrintable(QString::number(iEnded)));
+}
+
+void tst_QtPreview::endsWithoutHost_data()
+{
+    QTest::addColumn<QString>("sHandle");
+
+    QTest::newRow("0") << QStringLiteral("0");
+    QTest::newRow("not a number") << QStringLiteral("host");
+    QTest::newRow("hexadecimal") << QStringLiteral("0x400006");
+    QTest::newRow("above 32 bits") << QStringLiteral("4294967296");
+    QTest::newRow("no such window") << QString::number(xcb_generate_id(xView.connection()));
+    QTest::newRow("window gone") << QString::number(xView.createWindow(kHostSize));
+}
+
+void tst_QtPreview::endsWithoutHost()
+{
+    QFETCH(QString, sHandle);
+    const xcb_window_t window = xcb_window_t(sHandle.toUInt());
+    if (window && xView.exists(window))
+        xView.destroy(window);
+    xView.watchMaps();
+
+    QProcess preview;
+    preview.setProcessChannelMode(QProcess::ForwardedChannels);
+    preview.start(sandbox.program(), {QStringLiteral("/p"), sHandle});
+    QVERIFY(preview.waitForFinished(60000));
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QVERIFY(preview.exitCode() != 0);
+    const QVector<xcb_window_t> vMapped = xView.mapped();
+    QVERIFY2(vMapped.isEmpty(), qPrintable(QString::number(vMapped.value(0))));
+}
+
+void tst_QtPreview::waitsForHostTwoSecondsAtMost()
+{
+    const QtPreview preview(QString::number(xcb_generate_id(xView.connection())));
+    QElapsedTimer tWait;
+    tWait.start();
+    QVERIFY(!preview.waitForHost());
+    const qint64 iWaited = tWait.elapsed();
+    qDebug("waited %lld ms for a host that never came", iWaited);
+    QVERIFY2(iWaited >= 1900 && iWaited < 3000, qPrintable(QString::number(iWaited)));
+}
+
+void tst_QtPreview::findsHostThatAppearsLate()
+{
+    // The window's id is known before the window exists; another connection makes it a little
+    // later, while the preview waits and the test's own thread is blocked.
+    xcb_connection_t *pLate = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(pLate));
+    const xcb_window_t window = xcb_generate_id(pLate);
+    const QtPreview preview(QString::number(window));
+    QElapsedTimer tClock;
+    tClock.start();
+    std::atomic<qint64> iCreated(-1);
+    QScopedPointer<QThread> pMaker(QThread::create([&] {
+        QThread::msleep(300);
+        xcb_screen_t *pScreen = xcb_setup_roots_iterator(xcb_get_setup(pLate)).data;
+        iCreated = tClock.elapsed();
+        xcb_create_window(pLate, XCB_COPY_FROM_PARENT, window, pScreen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, pScreen->root_visual, 0, nullptr);
+        xcb_flush(pLate);
+    }));
+    pMaker->start();
+    const bool bFound = preview.waitForHost();
+    const qint64 iLate = tClock.elapsed() - iCreated;
+    pMaker->wait();
+    xcb_disconnect(pLate);
+    QVERIFY(bFound);
+    // The checks come at most 50 ms apart.
+    qDebug("found the host %lld ms after it appeared", iLate);
+    QVERIFY2(iCreated >= 0 && iLate < 250, qPrintable(QString::number(iLate)));
+}
+
+QTEST_MAIN(tst_QtPreview)
+#include "tst_qtpreview.moc"
