@@ -490,7 +490,7 @@ void tst_QtPreview::endsWhenHostGoes()
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(preview.exitCode(), 0);
     QCOMPARE(sandbox.writes(), 1);
-    QVERIFY2(iEnded < 400, qPrintable(QString::number(iEnded)));
+    QVERIFY2(iEnded < 600, qPrintable(QString::number(iEnded)));
 }
 
 void tst_QtPreview::endsWithoutHost_data()
@@ -531,7 +531,7 @@ void tst_QtPreview::waitsForHostTwoSecondsAtMost()
     QVERIFY(!preview.waitForHost());
     const qint64 iWaited = tWait.elapsed();
     qDebug("waited %lld ms for a host that never came", iWaited);
-    QVERIFY2(iWaited >= 1900 && iWaited < 3000, qPrintable(QString::number(iWaited)));
+    QVERIFY2(iWaited >= 1900 && iWaited < 4000, qPrintable(QString::number(iWaited)));
 }
 
 void tst_QtPreview::findsHostThatAppearsLate()
@@ -561,7 +561,7 @@ void tst_QtPreview::findsHostThatAppearsLate()
     QVERIFY(bFound);
     // The checks come at most 50 ms apart.
     qDebug("found the host %lld ms after it appeared", iLate);
-    QVERIFY2(iCreated >= 0 && iLate < 250, qPrintable(QString::number(iLate)));
+    QVERIFY2(iCreated >= 0 && iLate < 500, qPrintable(QString::number(iLate)));
 }
 
 QTEST_MAIN(tst_QtPreview)

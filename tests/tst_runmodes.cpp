@@ -187,7 +187,7 @@ bool tst_RunModes::startProgram(QProcess &process, const QStringList &arguments)
     environment.insert("DISPLAY", display.name());
     environment.insert("LC_ALL", "C.UTF-8");
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(directory.filePath("Vexilo.scr"), arguments);
     return process.waitForStarted(10000);
 }
@@ -256,6 +256,9 @@ void tst_RunModes::mode()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QTRY_VERIFY(display.topLevels().isEmpty());
+    // The camera backend is complete: without a camera it finds none, and complains of nothing missing.
+    const QByteArray output = process.readAll();
+    QVERIFY2(!output.contains("is missing"), output.constData());
 }
 
 void tst_RunModes::previewWithoutHandle()
