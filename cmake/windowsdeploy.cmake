@@ -36,31 +36,45 @@ foreach(_dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     endif()
 endforeach()
 
-# After each build of the target, puts the runtime DLLs, the given Qt libraries and the given
-# plugins (each in the subfolder of its kind) into the target's folder.
+# Puts the runtime DLLs, the given Qt libraries and the given plugins (each in the subfolder of its
+# kind) into the target's output folder, whenever one of them or the list changes.
 function(vexilo_deploy target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;PLUGINS")
+    get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+    set(sources ${VEXILO_RUNTIME_DLLS})
     set(entries)
     foreach(dll ${VEXILO_RUNTIME_DLLS})
         list(APPEND entries "${dll}|.")
     endforeach()
-    foreach(library ${arg_LIBRARIES})
-        list(APPEND entries "$<TARGET_FILE:${library}>|.")
-    endforeach()
-    foreach(plugin ${arg_PLUGINS})
-        get_target_property(kind ${plugin} QT_PLUGIN_TYPE)
-        list(APPEND entries "$<TARGET_FILE:${plugin}>|${kind}")
+    foreach(item ${arg_LIBRARIES} ${arg_PLUGINS})
+        get_target_property(location ${item} IMPORTED_LOCATION_RELEASE)
+        if(NOT location)
+            get_target_property(location ${item} IMPORTED_LOCATION)
+        endif()
+        get_target_property(kind ${item} QT_PLUGIN_TYPE)
+        if(NOT kind)
+            set(kind .)
+        endif()
+        list(APPEND sources ${location})
+        list(APPEND entries "${location}|${kind}")
     endforeach()
     string(JOIN "\n" manifest ${entries})
-    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}.deploy CONTENT "${manifest}\n")
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_CURRENT_BINARY_DIR}/${target}.deploy
-            -DFOLDER=$<TARGET_FILE_DIR:${target}> -P ${_vexilo_deploy_script}
+    set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}.deploy)
+    file(GENERATE OUTPUT ${list} CONTENT "${manifest}\n")
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.deployed)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DMANIFEST=${list} -DFOLDER=${folder} -P ${_vexilo_deploy_script}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${sources} ${list} ${_vexilo_deploy_script}
+        COMMENT "Putting beside ${target} the DLLs and plugins it needs"
         VERBATIM)
+    add_custom_target(${target}_deploy DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_deploy)
 endfunction()
 
 # What Vexilo.scr loads: Qt Multimedia brings Qt Network; the Windows platform, the DirectShow
-# camera service, the JPEG reader (PNG and BMP are built into Qt Gui) and the native widget style.
+# camera service, the native widget style, and the image readers beside the PNG and BMP ones
+# built into Qt Gui (JPEG, and GIF and ICO, which a path typed by hand may name).
 set(VEXILO_QT_LIBRARIES Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Multimedia Qt5::Network)
-set(VEXILO_QT_PLUGINS Qt5::QWindowsIntegrationPlugin Qt5::DSServicePlugin Qt5::QJpegPlugin
-    Qt5::QWindowsVistaStylePlugin)
+set(VEXILO_QT_PLUGINS Qt5::QWindowsIntegrationPlugin Qt5::DSServicePlugin Qt5::QWindowsVistaStylePlugin
+    Qt5::QJpegPlugin Qt5::QGifPlugin Qt5::QICOPlugin)

@@ -1,0 +1,220 @@
+// The screensaver as Windows starts it: Vexilo.scr /s covers the screen with one window, ends
+// with exit code 0 on a key, a button or sustained mouse movement, and the S key copies the
+// frame, the lit and textured cloth, to the clipboard as an opaque picture.
+#include "vexiloprocess.h"
+#include "win32desktop.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Win32Desktop;
+
+namespace {
+
+bool reddish(QRgb rgb)
+{
+    return qRed(rgb) > qGreen(rgb) + 30 && qRed(rgb) > qBlue(rgb) + 30;
+}
+
+bool bluish(QRgb rgb)
+{
+    return qBlue(rgb) > qRed(rgb) + 30 && qBlue(rgb) > qGreen(rgb) + 30;
+}
+
+// How many of the six hue sectors the clearly coloured pixels of a picture fill, counting a
+// sector when it holds at least one pixel in a thousand.
+int hueSectors(const QImage &image)
+{
+    QVector<int> vSectors(6, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour(image.pixel(x, y));
+            if (colour.saturation() > 100 && colour.value() > 60)
+                ++vSectors[colour.hue() / 60];
+        }
+    }
+    const int iMinimum = image.width() * image.height() / 1000;
+    return int(std::count_if(vSectors.begin(), vSectors.end(), [iMinimum](int i) { return i >= iMinimum; }));
+}
+
+int count(const QImage &image, const std::function<bool(QRgb)> &test)
+{
+    int iCount = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(image.pixel(x, y)))
+                ++iCount;
+        }
+    }
+    return iCount;
+}
+
+// The spread of brightness over the pixels that pass the test: from the 5th to the 95th percentile.
+int brightnessSpread(const QImage &image, const std::function<bool(QRgb)> &test)
+{
+    QVector<int> vValues;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(image.pixel(x, y)))
+                vValues << QColor(image.pixel(x, y)).value();
+        }
+    }
+    if (vValues.size() < 20)
+        return 0;
+    std::sort(vValues.begin(), vValues.end());
+    return vValues.at(vValues.size() * 95 / 100) - vValues.at(vValues.size() * 5 / 100);
+}
+
+} // namespace
+
+class tst_WinScreensaver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullScreen();
+    void ends_data();
+    void ends();
+    void copiesFrame_data();
+    void copiesFrame();
+};
+
+void tst_WinScreensaver::fullScreen()
+{
+    VexiloProcess vexilo;
+    QVERIFY(vexilo.isValid());
+    vexilo.start({"/s"});
+    const HWND hSaver = vexilo.waitForScreensaver();
+    QVERIFY(hSaver);
+    QCOMPARE(GetSystemMetrics(SM_CMONITORS), 1);
+    QCOMPARE(windowRect(hSaver), screenRect());
+    QCOMPARE(GetWindowLongW(hSaver, GWL_STYLE) & WS_CAPTION, 0);
+    // The flag shows on the screen.
+    const auto lit = [](QRgb rgb) { return qGray(rgb) > 24; };
+    QTRY_VERIFY_WITH_TIMEOUT(count(grabScreen(screenRect()), lit) > screenRect().width() * screenRect().height() / 20,
+                             60000);
+
+    // The hidden pointer is not looked at here: under Wine the pointer's handle that another
+    // process can read does not lead to its image.
+
+    sendKey(VK_ESCAPE);
+    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
+    QCOMPARE(vexilo.process().exitCode(), 0);
+}
+
+void tst_WinScreensaver::ends_data()
+{
+    QTest::addColumn<QString>("sInput");
+
+    QTest::newRow("space key") << "space";
+    QTest::newRow("escape key") << "escape";
+    QTest::newRow("shift key alone") << "shift";
+    QTest::newRow("left button") << "left";
+    QTest::newRow("right button") << "right";
+    QTest::newRow("mouse movement") << "move";
+}
+
+void tst_WinScreensaver::ends()
+{
+    QFETCH(QString, sInput);
+
+    VexiloProcess vexilo;
+    QVERIFY(vexilo.isValid());
+    vexilo.start({"/S"});
+    QVERIFY(vexilo.waitForScreensaver());
+
+    if (sInput == QLatin1String("space"))
+        sendKey(VK_SPACE);
+    else if (sInput == QLatin1String("escape"))
+        sendKey(VK_ESCAPE);
+    else if (sInput == QLatin1String("shift"))
+        sendKey(VK_SHIFT);
+    else if (sInput == QLatin1String("left"))
+        sendButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    else if (sInput == QLatin1String("right"))
+        sendButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+
+    if (sInput == QLatin1String("move")) {
+        // Windows merges moves that queue up, so the pointer moves one step at a time.
+        for (int i = 0; i < 500 && vexilo.isRunning(); ++i) {
+            movePointer(100 + (i % 50) * 10, 100 + (i % 2) * 10);
+            QTest::qWait(20);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
+    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vexilo.process().exitCode(), 0);
+    QVERIFY(QFile::exists(vexilo.settingsFile()));
+}
+
+void tst_WinScreensaver::copiesFrame_data()
+{
+    QTest::addColumn<bool>("bJpeg");
+
+    QTest::newRow("built-in image") << false;
+    QTest::newRow("JPEG file, red and blue halves") << true;
+}
+
+void tst_WinScreensaver::copiesFrame()
+{
+    QFETCH(bool, bJpeg);
+
+    VexiloProcess vexilo;
+    QVERIFY(vexilo.isValid());
+    if (bJpeg) {
+        QImage halves(256, 256, QImage::Format_RGB32);
+        halves.fill(QColor(0, 0, 255));
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 128; ++x)
+                halves.setPixel(x, y, qRgb(255, 0, 0));
+        }
+        const QString sImage = vexilo.folder() + QStringLiteral("/halves.jpg");
+        QVERIFY(halves.save(sImage, "jpg", 95));
+        QFile ini(vexilo.settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\r\nFilename=" + sImage.toUtf8() + "\r\n");
+    }
+
+    vexilo.start({"/s"});
+    QVERIFY(vexilo.waitForScreensaver());
+    const DWORD iSequence = GetClipboardSequenceNumber();
+    sendKey('S');
+    QTRY_VERIFY_WITH_TIMEOUT(GetClipboardSequenceNumber() != iSequence, 30000);
+    const Bitmap bitmap = clipboardBitmap();
+    QVERIFY(vexilo.isRunning());
+
+    const QImage frame = bitmap.image;
+    QCOMPARE(frame.size(), screenRect().size());
+    // Opaque, also for programs that take the alpha of a bitmap that has an alpha mask.
+    QVERIFY(bitmap.iBitCount == 24 || bitmap.iBitCount == 32);
+    QCOMPARE(count(frame, [](QRgb rgb) { return qAlpha(rgb) != 255; }), 0);
+    // Black around the cloth, and the cloth a good part of the screen.
+    QCOMPARE(qGray(frame.pixel(2, 2)), 0);
+    QCOMPARE(qGray(frame.pixel(2, frame.height() - 3)), 0);
+    const int iLit = count(frame, [](QRgb rgb) { return qGray(rgb) > 24; });
+    QVERIFY2(iLit > frame.width() * frame.height() / 20, qPrintable(QString::number(iLit)));
+
+    if (bJpeg) {
+        // Both halves of the picture show, each shaded by the light as the cloth folds.
+        const int iRed = count(frame, reddish);
+        const int iBlue = count(frame, bluish);
+        QVERIFY2(iRed > iLit / 10 && iBlue > iLit / 10, qPrintable(QString("%1 %2").arg(iRed).arg(iBlue)));
+        const int iSpread = brightnessSpread(frame, reddish);
+        QVERIFY2(iSpread > 25, qPrintable(QString::number(iSpread)));
+    } else {
+        // The mosaic's flags in many colours: the picture is on the cloth.
+        const int iSectors = hueSectors(frame);
+        QVERIFY2(iSectors >= 4, qPrintable(QString::number(iSectors)));
+    }
+
+    sendKey(VK_ESCAPE);
+    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
+    QCOMPARE(vexilo.process().exitCode(), 0);
+}
+
+QTEST_MAIN(tst_WinScreensaver)
+#include "tst_winscreensaver.moc"
