@@ -1,3 +1,4 @@
+#include "flagtestview.h"
 #include "qtflag.h"
 #include "qtrunnablecontour.h"
 #include "qtsettings.h"
@@ -23,53 +24,14 @@ namespace {
 
 const char *const sTestDevice = "vexilo-test-camera";
 
-// A view whose camera objects, paints and texture the test can watch.
-class View : public QtFlag
+// A view whose camera objects the test can watch too.
+class View : public FlagTestView
 {
 public:
-    explicit View(QWidget *parent = nullptr)
-        : QtFlag(parent)
-    {
-        resize(400, 300);
-    }
+    using FlagTestView::FlagTestView;
 
     QCamera *camera() const { return pCamera.data(); }
     QCameraImageCapture *imageCapture() const { return pImageCapture.data(); }
-    int paints() const { return iPaints; }
-
-    // A frame drawn from scratch: one repaint first puts the last frame on the screen,
-    // so the grab does not draw over it.
-    QImage frame()
-    {
-        const int iBefore = iPaints;
-        update();
-        if (!QTest::qWaitFor([this, iBefore] { return iPaints > iBefore; }))
-            return QImage();
-        return grabFramebuffer();
-    }
-
-    QImage textureImage()
-    {
-        QImage image;
-        makeCurrent();
-        if (pTexture && pTexture->isCreated()) {
-            image = QImage(pTexture->width(), pTexture->height(), QImage::Format_RGBA8888);
-            pTexture->bind();
-            ::glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-        }
-        doneCurrent();
-        return image;
-    }
-
-protected:
-    void paintGL() override
-    {
-        QtFlag::paintGL();
-        ++iPaints;
-    }
-
-private:
-    int iPaints = 0;
 };
 
 // How many pixels of a frame show each pure hue. The lit material tints the texture but

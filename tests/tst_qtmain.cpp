@@ -1,7 +1,6 @@
 // The screensaver window with real input: key presses, buttons and pointer moves go through the
 // X server's test extension, exactly as a keyboard and a mouse would send them.
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,12 +15,9 @@
 #include <QtTest>
 
 #include "qtmain.h"
+#include "settingswrites.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
@@ -485,9 +481,8 @@ void tst_QtMain::screensaverProcess()
     QVERIFY(ini.open(QIODevice::WriteOnly));
     QVERIFY(ini.write("[General]\r\nContourTolerance=37\r\n") > 0);
     ini.close();
-    const int iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(iWatch >= 0);
-    QVERIFY(inotify_add_watch(iWatch, QFile::encodeName(dir.path()).constData(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) >= 0);
+    SettingsWrites writes(dir.path());
+    QVERIFY(writes.isValid());
 
     QClipboard *pClipboard = QGuiApplication::clipboard();
     pClipboard->setText(QStringLiteral("before"));
@@ -520,28 +515,8 @@ void tst_QtMain::screensaverProcess()
     QCOMPARE(screensaver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(screensaver.exitCode(), 0);
 
-    // One write of the settings file per window, one window per screen. The settings class also
-    // opens the file for writing just to lock it, so only real writes count.
-    int iWrites = 0;
-    bool bModified = false;
-    alignas(inotify_event) char acBuffer[4096];
-    ssize_t iRead;
-    while ((iRead = ::read(iWatch, acBuffer, sizeof acBuffer)) > 0) {
-        for (char *p = acBuffer; p < acBuffer + iRead;) {
-            const inotify_event *pEvent = reinterpret_cast<const inotify_event *>(p);
-            p += sizeof(inotify_event) + pEvent->len;
-            if (!pEvent->len || std::strcmp(pEvent->name, "Vexilo.ini") != 0)
-                continue;
-            if (pEvent->mask & IN_MODIFY)
-                bModified = true;
-            if ((pEvent->mask & IN_MOVED_TO) || ((pEvent->mask & IN_CLOSE_WRITE) && bModified))
-                ++iWrites;
-            if (pEvent->mask & IN_CLOSE_WRITE)
-                bModified = false;
-        }
-    }
-    ::close(iWatch);
-    QCOMPARE(iWrites, QGuiApplication::screens().size());
+    // One write of the settings file per window, one window per screen.
+    QCOMPARE(writes.count(), QGuiApplication::screens().size());
     QCOMPARE(QSettings(sIniFile, QSettings::IniFormat).value("ContourTolerance").toInt(), 37);
 }
 

@@ -1,7 +1,6 @@
 // The preview as the host runs it: a real Vexilo.scr /p process embedded in a window that
 // another process (or this test) owns, watched through X.
 #include <QDir>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,13 +15,11 @@
 #include <QtTest>
 
 #include "qtpreview.h"
+#include "settingswrites.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -249,20 +246,13 @@ private:
 class Sandbox
 {
 public:
-    ~Sandbox()
-    {
-        if (iWatch >= 0)
-            ::close(iWatch);
-    }
-
     bool prepare()
     {
         sProgram = dir.filePath("Vexilo.scr");
         if (!dir.isValid() || !QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram))
             return false;
-        iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        return iWatch >= 0 &&
-               inotify_add_watch(iWatch, QFile::encodeName(dir.path()).constData(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) >= 0;
+        pWrites.reset(new SettingsWrites(dir.path()));
+        return pWrites->isValid();
     }
 
     // Gives the program a settings file to read and starts counting its writes afresh.
@@ -272,9 +262,7 @@ public:
         if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\r\nContourTolerance=37\r\n") < 0)
             return false;
         ini.close();
-        writes();
-        iWrites = 0;
-        bModified = false;
+        pWrites->reset();
         return true;
     }
 
@@ -282,47 +270,16 @@ public:
     QString iniFile() const { return dir.filePath("Vexilo.ini"); }
     int tolerance() const { return QSettings(iniFile(), QSettings::IniFormat).value("ContourTolerance").toInt(); }
 
-    // Writes of the settings file since seeding: a new file renamed over it, or a write in place.
-    int writes()
-    {
-        alignas(inotify_event) char acBuffer[4096];
-        ssize_t iRead;
-        while ((iRead = ::read(iWatch, acBuffer, sizeof acBuffer)) > 0) {
-            for (char *p = acBuffer; p < acBuffer + iRead;) {
-                const inotify_event *pEvent = reinterpret_cast<const inotify_event *>(p);
-                p += sizeof(inotify_event) + pEvent->len;
-                if (!pEvent->len || std::strcmp(pEvent->name, "Vexilo.ini") != 0)
-                    continue;
-                // The settings class also opens the file for writing just to lock it.
-                if (pEvent->mask & IN_MODIFY)
-                    bModified = true;
-                if ((pEvent->mask & IN_MOVED_TO) || ((pEvent->mask & IN_CLOSE_WRITE) && bModified))
-                    ++iWrites;
-                if (pEvent->mask & IN_CLOSE_WRITE)
-                    bModified = false;
-            }
-        }
-        return iWrites;
-    }
+    // Writes of the settings file since seeding.
+    int writes() { return pWrites->count(); }
 
     // Waits until the settings file has been written iCount times since seeding.
-    bool waitForWrites(int iCount, int iTimeout)
-    {
-        QDeadlineTimer deadline(iTimeout);
-        while (writes() < iCount) {
-            pollfd watch = {iWatch, POLLIN, 0};
-            if (deadline.hasExpired() || ::poll(&watch, 1, int(deadline.remainingTime())) <= 0)
-                return writes() >= iCount;
-        }
-        return true;
-    }
+    bool waitForWrites(int iCount, int iTimeout) { return pWrites->waitFor(iCount, iTimeout); }
 
 private:
     QTemporaryDir dir;
     QString sProgram;
-    int iWatch = -1;
-    int iWrites = 0;
-    bool bModified = false;
+    QScopedPointer<SettingsWrites> pWrites;
 };
 
 int litPixels(const QImage &image)

@@ -1,3 +1,4 @@
+#include "flagtestview.h"
 #include "qtflag.h"
 
 #include <QBuffer>
@@ -17,42 +18,11 @@
 
 namespace {
 
-// A view whose texture the test can read back, with its own context current,
-// and whose frames the test grabs.
-class View : public QtFlag
+// A view that also tells the largest texture its context takes and makes textures directly.
+class View : public FlagTestView
 {
 public:
-    View()
-    {
-        resize(400, 300);
-    }
-
     using QtFlag::setTextureImage;
-
-    // A frame drawn from scratch. The widget clears its framebuffer only after
-    // a frame has reached the screen, so a grab straight after another would
-    // draw over the last one; one repaint in between puts it there.
-    QImage frame()
-    {
-        const int before = iPaints;
-        update();
-        if (!QTest::qWaitFor([this, before] { return iPaints > before; }))
-            return QImage();
-        return grabFramebuffer();
-    }
-
-    QImage textureImage()
-    {
-        QImage image;
-        makeCurrent();
-        if (pTexture && pTexture->isCreated()) {
-            image = QImage(pTexture->width(), pTexture->height(), QImage::Format_RGBA8888);
-            pTexture->bind();
-            ::glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-        }
-        doneCurrent();
-        return image;
-    }
 
     int maxTextureSize()
     {
@@ -62,16 +32,6 @@ public:
         doneCurrent();
         return size;
     }
-
-protected:
-    void paintGL() override
-    {
-        QtFlag::paintGL();
-        ++iPaints;
-    }
-
-private:
-    int iPaints = 0;
 };
 
 QImage builtInImage()
