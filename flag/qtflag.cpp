@@ -35,6 +35,9 @@ QtFlag::QtFlag(QWidget *parent)
 
     QSurfaceFormat surfaceFormat = format();
     surfaceFormat.setSamples(4);
+    // An opaque frame: with an alpha channel (the default on Windows) grabbed frames and
+    // copied pictures come out premultiplied and see-through.
+    surfaceFormat.setAlphaBufferSize(0);
     setFormat(surfaceFormat);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
