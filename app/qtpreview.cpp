@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QRect>
+#include <QWindow>
 
 QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
     : QtFlag(parent)
@@ -13,6 +15,9 @@ QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
     const QRect rect = HostWindow::clientRect(hParent);
     move(0, 0);
     resize(rect.width(), rect.height());
+    // Exposes reach the native window, updates the widget itself.
+    windowHandle()->installEventFilter(this);
+    installEventFilter(this);
 }
 
 QtPreview::~QtPreview() = default;
@@ -36,6 +41,20 @@ void QtPreview::showEvent(QShowEvent *event)
     // A host that is gone by now is noticed by the first timer event.
     waitForHost();
     startTimer(1000, Qt::CoarseTimer);
+}
+
+bool QtPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // A host that goes takes our window along, and drawing into a window that is gone is
+    // unsafe with some drivers (they read its size from the server and get nothing). So
+    // nothing is drawn once the host is gone, even for an expose queued before it went.
+    if ((event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest) &&
+        !HostWindow::isWindow(hParent)) {
+        setUpdatesEnabled(false);
+        QCoreApplication::quit();
+        return true;
+    }
+    return QtFlag::eventFilter(watched, event);
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)

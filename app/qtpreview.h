@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QEvent;
+class QObject;
 class QShowEvent;
 class QTimerEvent;
 
@@ -22,6 +24,7 @@ public:
     bool waitForHost() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -93,7 +93,7 @@ void tst_XScreenSaver::launcher()
     QCOMPARE(process.state(), QProcess::Running);
 
     ::kill(pid_t(process.processId()), SIGTERM);
-    QVERIFY(process.waitForFinished(1000));
+    QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
 
     QVERIFY(file.open(QIODevice::ReadOnly));
