@@ -1,5 +1,7 @@
 // The settings file is only ever replaced whole: a saving process killed at any moment leaves
 // the old file or the new one, and processes saving at once leave one of their files.
+#include "filebytes.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool store(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Tolerances of different lengths, so that files written over one another in place would
 // not line up.

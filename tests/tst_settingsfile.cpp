@@ -1,5 +1,6 @@
 // The settings file beside the executable, as the flag views read and write it: real files,
 // real views, and a real screensaver run on two screens.
+#include "filebytes.h"
 #include "qtflag.h"
 
 #include <QDir>
@@ -35,18 +36,6 @@ template <int N>
 QByteArray raw(const char (&bytes)[N])
 {
     return QByteArray(bytes, N - 1);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool store(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A directory this process cannot write in, root or not: no write bit, and no capability

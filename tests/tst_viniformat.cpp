@@ -1,5 +1,6 @@
 // The settings file's INI dialect against Qt's own QSettings::IniFormat: files that one
 // writes the other reads alike, byte for byte where both write.
+#include "filebytes.h"
 #include "qviniformat.h"
 
 #include <QBuffer>
@@ -67,18 +68,6 @@ QByteArray native(QByteArray text)
     text.replace("\n", "\r\n");
 #endif
     return text;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool store(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The keys that differ from every other key in more than letter case, for comparing
