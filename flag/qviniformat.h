@@ -5,10 +5,10 @@
 
 class QIODevice;
 
-// QSettings' INI dialect (its escapes, quoting, sections and markers), read and written
-// so that a rewrite keeps the file's key order and key case and matches keys without
-// regard to case, alike on every platform. QSettings still supplies the lock file, the
-// atomic replace and the merge with what the file holds.
+// Files in QSettings' INI dialect (its lines, comments and sections; QvIniCodec does the keys and
+// values), read and written so that a rewrite keeps the file's key order and key case and matches
+// keys without regard to case, alike on every platform. QSettings still supplies the lock file,
+// the atomic replace and the merge with what the file holds.
 class QvIniFormat
 {
 public:
