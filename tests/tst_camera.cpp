@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const char *const sTestDevice = "vexilo-test-camera";
@@ -113,7 +115,14 @@ void setPaused(bool bPaused)
     qputenv("VEXILO_TESTCAMERA_PAUSED", bPaused ? "1" : "0");
 }
 
+// A change of the view's contour settings, and how a frame shows that it took effect.
+using Change = std::function<void(View &)>;
+using Shows = std::function<bool(const Hues &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Shows)
 
 class tst_Camera : public QObject
 {
@@ -285,18 +294,27 @@ void tst_Camera::contourOnStills()
 
 void tst_Camera::settingsTakeEffectWithNextStill_data()
 {
-    QTest::addColumn<int>("change");
-    QTest::newRow("colour") << 0;
-    QTest::newRow("tolerance 0") << 1;
-    QTest::newRow("tolerance 256") << 2;
-    QTest::newRow("contour off") << 3;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Shows>("changed");
+
+    // Without the contour, or with a tolerance that no edge passes, the still shows as it is.
+    const Shows showsPlainStill = [](const Hues &hues) {
+        return hues.iGreen == 0 && hues.iRed > iSeen && hues.iBlue > iSeen;
+    };
+    QTest::newRow("colour") << Change([](View &view) { view.setContourColor(Qt::white); })
+                            << Shows([](const Hues &hues) { return hues.iWhite > iSeen && hues.iGreen == 0; });
+    QTest::newRow("tolerance 0") << Change([](View &view) { view.setContourTolerance(0); })
+                                 << Shows([](const Hues &hues) { return hues.iGreen > 5 * (hues.iRed + hues.iBlue); });
+    QTest::newRow("tolerance 256") << Change([](View &view) { view.setContourTolerance(256); }) << showsPlainStill;
+    QTest::newRow("contour off") << Change([](View &view) { view.setContour(false); }) << showsPlainStill;
 }
 
 // A change of the contour setting, colour or tolerance waits for the next still; the
 // still on the flag is not processed again.
 void tst_Camera::settingsTakeEffectWithNextStill()
 {
-    QFETCH(int, change);
+    QFETCH(Change, change);
+    QFETCH(Shows, changed);
     View view;
     QSignalSpy stills(view.imageCapture(), &QCameraImageCapture::imageCaptured);
     view.setContour(true);
@@ -313,30 +331,7 @@ void tst_Camera::settingsTakeEffectWithNextStill()
     QCoreApplication::processEvents();
     const int iStills = stills.count();
 
-    auto changed = [change](const Hues &hues) {
-        switch (change) {
-        case 0:
-            return hues.iWhite > iSeen && hues.iGreen == 0;
-        case 1:
-            return hues.iGreen > 5 * (hues.iRed + hues.iBlue);
-        default:
-            return hues.iGreen == 0 && hues.iRed > iSeen && hues.iBlue > iSeen;
-        }
-    };
-    switch (change) {
-    case 0:
-        view.setContourColor(Qt::white);
-        break;
-    case 1:
-        view.setContourTolerance(0);
-        break;
-    case 2:
-        view.setContourTolerance(256);
-        break;
-    default:
-        view.setContour(false);
-        break;
-    }
+    change(view);
     for (int i = 0; i < 5; ++i) {
         hues = Hues(view.frame());
         QVERIFY2(hues.iGreen > iSeen && !changed(hues), qPrintable(hues.toString()));

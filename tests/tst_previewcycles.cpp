@@ -115,18 +115,36 @@ QList<qint64> processesRunning(const QString &sProgram)
     return lPids;
 }
 
+enum Stop { HostWindowDestroyed, HostProcessKilled, NoWindow };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 class tst_PreviewCycles : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void startStopCycles_data();
     void startStopCycles();
 };
 
+// A hundred start/stop cycles in all, a third of them for each way the host can go.
+void tst_PreviewCycles::startStopCycles_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<int>("iCycles");
+
+    QTest::newRow("host window destroyed") << HostWindowDestroyed << 34;
+    QTest::newRow("host process killed") << HostProcessKilled << 33;
+    QTest::newRow("no window") << NoWindow << 33;
+}
+
 void tst_PreviewCycles::startStopCycles()
 {
+    QFETCH(Stop, stop);
+    QFETCH(int, iCycles);
     XView xView;
     QVERIFY(!xcb_connection_has_error(xView.connection()));
     QTemporaryDir dir;
@@ -134,13 +152,9 @@ void tst_PreviewCycles::startStopCycles()
     const QString sProgram = dir.filePath(QStringLiteral("Vexilo.scr"));
     QVERIFY(QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram));
 
-    enum Stop { HostWindowDestroyed, HostProcessKilled, NoWindow };
-    const char *const apcStops[] = {"host window destroyed", "host process killed", "no window"};
     QList<qint64> lPids;
-    const int iCycles = 100;
     for (int i = 0; i < iCycles; ++i) {
-        const Stop stop = Stop(i % 3);
-        const QByteArray cycle = QByteArray::number(i) + ", " + apcStops[stop];
+        const QByteArray cycle = "cycle " + QByteArray::number(i);
         Host host;
         xcb_window_t window = xcb_generate_id(xView.connection());
         if (stop != NoWindow) {
