@@ -11,7 +11,7 @@
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
+#include <QScopedPointer>
 #include <QtTest>
 
 using namespace PixelCounts;
@@ -35,7 +35,32 @@ QStringList pluginClasses(const QByteArray &file)
     return lClasses;
 }
 
-const char *const sWithoutMediaFoundation = "mf,mfplat,evr,dxva2=d;mscoree,mshtml=";
+// A Windows without Media Foundation for Vexilo.scr, as long as it lives: Wine's DLL overrides for
+// that program disable the DLLs (Wine reads WINEDLLOVERRIDES only from a program's environment on
+// the Linux side, which a Windows program cannot give the programs it starts).
+class WithoutMediaFoundation
+{
+public:
+    WithoutMediaFoundation()
+    {
+        HKEY hKey = nullptr;
+        bValid = RegCreateKeyExW(HKEY_CURRENT_USER, sKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr)
+            == ERROR_SUCCESS;
+        for (const wchar_t *sDll : {L"mf", L"mfplat", L"evr", L"dxva2"}) {
+            // An empty value: disabled.
+            bValid = bValid && RegSetValueExW(hKey, sDll, 0, REG_SZ, reinterpret_cast<const BYTE *>(L""), sizeof(wchar_t))
+                    == ERROR_SUCCESS;
+        }
+        if (hKey)
+            RegCloseKey(hKey);
+    }
+    ~WithoutMediaFoundation() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Vexilo.scr"); }
+    bool isValid() const { return bValid; }
+
+private:
+    static constexpr const wchar_t *sKey = L"Software\\Wine\\AppDefaults\\Vexilo.scr\\DllOverrides";
+    bool bValid;
+};
 
 } // namespace
 
@@ -96,17 +121,14 @@ void tst_WinSingleFile::runs()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\r\nUseCamera=true\r\n");
     }
-    if (bWithoutMediaFoundation) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QLatin1String(sWithoutMediaFoundation));
-        vexilo.process().setProcessEnvironment(environment);
-    }
+    QScopedPointer<WithoutMediaFoundation> pWithout(bWithoutMediaFoundation ? new WithoutMediaFoundation : nullptr);
+    QVERIFY(!pWithout || pWithout->isValid());
     vexilo.start({sSwitch});
 
     HWND hWindow = nullptr;
     if (sSwitch == QLatin1String("/s")) {
         hWindow = vexilo.waitForScreensaver();
-        QVERIFY(hWindow);
+        QVERIFY2(hWindow, qPrintable(QStringLiteral("exit code %1").arg(vexilo.process().exitCode())));
         QCOMPARE(windowRect(hWindow), screenRect());
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(vexilo.windows().size(), 1, 60000);
