@@ -20,6 +20,8 @@ set(VEXILO_DELAYED_DLLS mf mfplat evr dxva2)
 get_filename_component(_vexilo_compiler_name "${CMAKE_CXX_COMPILER}" NAME)
 string(REGEX REPLACE "g\\+\\+.*$" "" _vexilo_tool_prefix "${_vexilo_compiler_name}")
 find_program(VEXILO_DLLTOOL NAMES ${_vexilo_tool_prefix}dlltool dlltool REQUIRED)
+# For the tests, which read the import table back.
+find_program(VEXILO_OBJDUMP NAMES ${_vexilo_tool_prefix}objdump objdump REQUIRED)
 set(_vexilo_delay_libraries)
 foreach(_dll ${VEXILO_DELAYED_DLLS})
     set(_def ${CMAKE_CURRENT_LIST_DIR}/delayload/${_dll}.def)
