@@ -38,6 +38,7 @@ VIAddVersionKey /LANG=1033 "FileDescription" "Vexilo screensaver setup"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "OriginalFilename" "VexiloSetup.exe"
+VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
