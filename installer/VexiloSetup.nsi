@@ -47,6 +47,12 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver Settings"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenScreenSaverSettings
 
+; The licence page informs; there is nothing to agree to.
+!define MUI_PAGE_HEADER_TEXT "Licences"
+!define MUI_PAGE_HEADER_SUBTEXT "Vexilo contains Qt, which it uses under the LGPL v3."
+!define MUI_LICENSEPAGE_TEXT_TOP "Vexilo and the software in it:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "The full licence texts are installed beside the uninstaller, in $INSTDIR."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
