@@ -71,10 +71,3 @@ function(vexilo_deploy target)
     add_custom_target(${target}_deploy DEPENDS ${stamp})
     add_dependencies(${target} ${target}_deploy)
 endfunction()
-
-# What Vexilo.scr loads: Qt Multimedia brings Qt Network; the Windows platform, the DirectShow
-# camera service, the native widget style, and the image readers beside the PNG and BMP ones
-# built into Qt Gui (JPEG, and GIF and ICO, which a path typed by hand may name).
-set(VEXILO_QT_LIBRARIES Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Multimedia Qt5::Network)
-set(VEXILO_QT_PLUGINS Qt5::QWindowsIntegrationPlugin Qt5::DSServicePlugin Qt5::QWindowsVistaStylePlugin
-    Qt5::QJpegPlugin Qt5::QGifPlugin Qt5::QICOPlugin)

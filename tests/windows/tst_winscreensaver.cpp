@@ -1,6 +1,7 @@
 // The screensaver as Windows starts it: Vexilo.scr /s covers the screen with one window, ends
 // with exit code 0 on a key, a button or sustained mouse movement, and the S key copies the
 // frame, the lit and textured cloth, to the clipboard as an opaque picture.
+#include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+using namespace PixelCounts;
 using namespace Win32Desktop;
 
 namespace {
@@ -23,34 +25,6 @@ bool reddish(QRgb rgb)
 bool bluish(QRgb rgb)
 {
     return qBlue(rgb) > qRed(rgb) + 30 && qBlue(rgb) > qGreen(rgb) + 30;
-}
-
-// How many of the six hue sectors the clearly coloured pixels of a picture fill, counting a
-// sector when it holds at least one pixel in a thousand.
-int hueSectors(const QImage &image)
-{
-    QVector<int> vSectors(6, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour(image.pixel(x, y));
-            if (colour.saturation() > 100 && colour.value() > 60)
-                ++vSectors[colour.hue() / 60];
-        }
-    }
-    const int iMinimum = image.width() * image.height() / 1000;
-    return int(std::count_if(vSectors.begin(), vSectors.end(), [iMinimum](int i) { return i >= iMinimum; }));
-}
-
-int count(const QImage &image, const std::function<bool(QRgb)> &test)
-{
-    int iCount = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (test(image.pixel(x, y)))
-                ++iCount;
-        }
-    }
-    return iCount;
 }
 
 // The spread of brightness over the pixels that pass the test: from the 5th to the 95th percentile.

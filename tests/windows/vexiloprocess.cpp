@@ -42,8 +42,15 @@ BOOL CALLBACK collect(HWND hWindow, LPARAM lSearch)
 } // namespace
 
 VexiloProcess::VexiloProcess()
-    : bValid(copy.isValid() && work.isValid()
+    : sExecutable(copy.filePath(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).fileName()))
+    , bValid(copy.isValid() && work.isValid()
              && copyFolder(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).absolutePath(), copy.path()))
+{
+}
+
+VexiloProcess::VexiloProcess(const QString &sInstalled)
+    : sExecutable(QFileInfo(sInstalled).absoluteFilePath())
+    , bValid(work.isValid())
 {
 }
 
@@ -59,17 +66,17 @@ bool VexiloProcess::isValid() const
 
 QString VexiloProcess::folder() const
 {
-    return copy.path();
+    return QFileInfo(sExecutable).absolutePath();
 }
 
 QString VexiloProcess::executable() const
 {
-    return QDir::toNativeSeparators(copy.filePath(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).fileName()));
+    return QDir::toNativeSeparators(sExecutable);
 }
 
 QString VexiloProcess::settingsFile() const
 {
-    return copy.filePath(QStringLiteral("Vexilo.ini"));
+    return folder() + QStringLiteral("/Vexilo.ini");
 }
 
 QString VexiloProcess::workingFolder() const

@@ -14,11 +14,12 @@
 
 // Vexilo.scr run as Windows runs it, from a copy of its build folder that belongs to the test:
 // the copy shows that the folder holds everything the program needs, and the settings file
-// beside the copied executable is the test's own.
+// beside the copied executable is the test's own. Or an installed Vexilo.scr, run where it is.
 class VexiloProcess
 {
 public:
     VexiloProcess();
+    explicit VexiloProcess(const QString &sInstalled);
     ~VexiloProcess();
 
     // False when the folder could not be copied.
@@ -45,6 +46,7 @@ private:
     QTemporaryDir copy;
     QTemporaryDir work;
     QProcess program;
+    QString sExecutable;
     bool bValid;
 };
 
