@@ -472,8 +472,11 @@ void tst_QtPreview::endsWithoutHost()
 
     QProcess preview;
     preview.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer tRun;
+    tRun.start();
     preview.start(sandbox.program(), {QStringLiteral("/p"), sHandle});
     QVERIFY(preview.waitForFinished(60000));
+    qDebug("the preview ended %lld ms after its start", tRun.elapsed());
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
     QVERIFY(preview.exitCode() != 0);
     const QVector<xcb_window_t> vMapped = xView.mapped();
