@@ -11,6 +11,10 @@ vexilo_packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-x
 )
 
+# What scripts/package-deb and scripts/test-deb need besides: the package tools, and checkers of
+# XScreenSaver's description and of the desktop entry.
+vexilo_package_packages=(dpkg-dev file fakeroot lintian libxml2-utils desktop-file-utils)
+
 vexilo_install_packages() {
     local missing=()
     local pkg
@@ -22,7 +26,8 @@ vexilo_install_packages() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || return 1
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 "${missing[@]}"
 }
 
 vexilo_build() {
