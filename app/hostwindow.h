@@ -2,6 +2,7 @@
 #define HOSTWINDOW_H
 
 #include <QRect>
+#include <QString>
 #include <QtGlobal>
 #include <qwindowdefs.h>
 
@@ -9,6 +10,10 @@
 namespace HostWindow {
 
 using Handle = quintptr;
+
+// The window named by a handle in decimal, as the host passes it; 0 for a text that cannot
+// name one.
+Handle fromText(const QString &sText);
 
 // True while the window exists.
 bool isWindow(Handle hWindow);

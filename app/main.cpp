@@ -1,3 +1,4 @@
+#include "hostwindow.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
         // Without a host window there is nothing to preview in.
         if (lArguments.size() < 3)
             return 2;
+        // Nor in a handle that cannot name a window.
+        if (HostWindow::fromText(lArguments.at(2)) == 0)
+            return 1;
         QtPreview *pPreview = new QtPreview(lArguments.at(2));
         // A handle that names no window shows nothing and ends with an error.
         if (pPreview->waitForHost()) {

@@ -8,13 +8,12 @@
 
 QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
     : QtFlag(parent)
-    , hParent(HostWindow::Handle(sHandle.toUInt(nullptr, 10)))
+    , hParent(HostWindow::fromText(sHandle))
+    , bEmbedded(false)
 {
     setWindowFlags(Qt::FramelessWindowHint);
-    HostWindow::setParent(winId(), hParent);
-    const QRect rect = HostWindow::clientRect(hParent);
-    move(0, 0);
-    resize(rect.width(), rect.height());
+    // The native window exists from here on; it joins the host once the host is there.
+    winId();
     // Exposes reach the native window, updates the widget itself.
     windowHandle()->installEventFilter(this);
     installEventFilter(this);
@@ -22,15 +21,23 @@ QtPreview::QtPreview(const QString &sHandle, QWidget *parent)
 
 QtPreview::~QtPreview() = default;
 
-bool QtPreview::waitForHost() const
+bool QtPreview::waitForHost()
 {
     // The host passes a window it already has; one that is missing for this long never comes.
     QElapsedTimer tWait;
     tWait.start();
     while (!HostWindow::isWindow(hParent)) {
-        if (tWait.hasExpired(2000))
+        if (hParent == 0 || tWait.hasExpired(2000))
             return false;
         HostWindow::sleep(50);
+    }
+    // The size taken here stays, whatever the host does later.
+    if (!bEmbedded) {
+        bEmbedded = true;
+        HostWindow::setParent(winId(), hParent);
+        const QRect rect = HostWindow::clientRect(hParent);
+        move(0, 0);
+        resize(rect.width(), rect.height());
     }
     return true;
 }

@@ -20,8 +20,9 @@ public:
     explicit QtPreview(const QString &sHandle, QWidget *parent = nullptr);
     ~QtPreview() override;
 
-    // Waits a little for the host window to exist; false if it never does.
-    bool waitForHost() const;
+    // Waits a little for the host window to exist and, once it does, fills its client area
+    // as its child; false if it never does.
+    bool waitForHost();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,6 +31,7 @@ protected:
 
 private:
     HostWindow::Handle hParent;
+    bool bEmbedded;
 };
 
 #endif // QTPREVIEW_H

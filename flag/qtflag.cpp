@@ -6,7 +6,6 @@
 #include <QCamera>
 #include <QCameraImageCapture>
 #include <QCameraInfo>
-#include <QCoreApplication>
 #include <QOpenGLTexture>
 #include <QSurfaceFormat>
 #include <QtMath>
@@ -23,7 +22,6 @@ static void initResources()
 
 QtFlag::QtFlag(QWidget *parent)
     : QOpenGLWidget(parent)
-    , sIniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini"))
     , bContour(false)
     , bUseCamera(false)
     , iContourTolerance(25)
@@ -51,6 +49,7 @@ QtFlag::QtFlag(QWidget *parent)
     connect(pImageCapture.data(), &QCameraImageCapture::imageCaptured, this,
             [this](int, const QImage &still) { stillCaptured(still); });
 
+    locateSettings();
     loadSettings();
 }
 

@@ -50,6 +50,9 @@ protected:
     void paintGL() override;
 
     void updateProjection();
+    // Chooses the settings file: beside the executable where this user can write there,
+    // else the user's own, with the one beside the executable as its starting point.
+    void locateSettings();
     void loadSettings();
     void saveSettings();
     // Makes a texture from the image and puts it in place of the current one.
@@ -57,6 +60,8 @@ protected:
     void stillCaptured(const QImage &still);
 
     QString sIniFile;
+    // Read in place of sIniFile while that does not exist yet; empty when there is none.
+    QString sSharedIniFile;
     bool bContour;
     bool bUseCamera;
     int iContourTolerance;

@@ -2,15 +2,55 @@
 #include "qtflag.h"
 #include "qviniformat.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
+
+namespace {
+
+// Whether a save could replace this file: a new file can be made in its folder (the lock and
+// the replacement are made there) and the file itself, if it exists, may be written. Trying
+// is the one answer that holds on every platform, access lists included; the probe is made
+// only where it can be, and goes at once.
+bool canReplace(const QString &sFile)
+{
+    const QFileInfo file(sFile);
+    if (file.exists() && !file.isWritable())
+        return false;
+    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/Vexilo.ini.XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+void QtFlag::locateSettings()
+{
+    const QString sBeside = QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini");
+    if (canReplace(sBeside)) {
+        sIniFile = sBeside;
+        sSharedIniFile.clear();
+        return;
+    }
+    // The folder Qt gives an application named Vexilo, whatever name the program was started
+    // under (XScreenSaver's launcher and the package's command each use their own).
+    sIniFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+               + QStringLiteral("/Vexilo/Vexilo.ini");
+    sSharedIniFile = sBeside;
+}
 
 void QtFlag::loadSettings()
 {
-    if (!QFile::exists(sIniFile))
+    QString sFile = sIniFile;
+    if (!QFile::exists(sFile))
+        sFile = sSharedIniFile;
+    if (sFile.isEmpty() || !QFile::exists(sFile))
         return;
-    QSettings settings(sIniFile, QvIniFormat::format());
+    QSettings settings(sFile, QvIniFormat::format());
     sFilename = settings.value(QStringLiteral("Filename")).toString();
     bUseCamera = settings.value(QStringLiteral("UseCamera")).toBool();
     bContour = settings.value(QStringLiteral("Contour")).toBool();
@@ -20,7 +60,8 @@ void QtFlag::loadSettings()
 
 void QtFlag::saveSettings()
 {
-    if (!QvIniFormat::canLock(sIniFile))
+    // The user's own folder is made on the first save; the one beside the executable exists.
+    if (!QDir().mkpath(QFileInfo(sIniFile).absolutePath()) || !QvIniFormat::canLock(sIniFile))
         return;
     QSettings settings(sIniFile, QvIniFormat::format());
     settings.setValue(QStringLiteral("Filename"), sFilename);

@@ -126,26 +126,39 @@ public:
         sync();
     }
 
-    // From now on, notes every window that is mapped anywhere on the screen.
-    void watchMaps()
+    // From now on, notes every top-level window that is made or mapped on the screen.
+    void watchWindows()
     {
         const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_change_window_attributes(pConnection, screen()->root, XCB_CW_EVENT_MASK, aMask);
         sync();
-        mapped();
+        seen();
     }
 
-    // The windows mapped since the last call.
-    QVector<xcb_window_t> mapped()
+    struct Seen
+    {
+        // Windows big enough to show something.
+        QVector<xcb_window_t> vCreated;
+        QVector<xcb_window_t> vMapped;
+    };
+
+    // The windows made and mapped since the last call.
+    Seen seen()
     {
         sync();
-        QVector<xcb_window_t> vMapped;
+        Seen seen;
         while (xcb_generic_event_t *pEvent = xcb_poll_for_event(pConnection)) {
+            if ((pEvent->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                const auto *pCreate = reinterpret_cast<xcb_create_notify_event_t *>(pEvent);
+                // The toolkit's own helper windows are a pixel or three wide.
+                if (pCreate->width > 3 || pCreate->height > 3)
+                    seen.vCreated << pCreate->window;
+            }
             if ((pEvent->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                vMapped << reinterpret_cast<xcb_map_notify_event_t *>(pEvent)->window;
+                seen.vMapped << reinterpret_cast<xcb_map_notify_event_t *>(pEvent)->window;
             std::free(pEvent);
         }
-        return vMapped;
+        return seen;
     }
 
     // Returns once the server has handled every request sent so far.
@@ -315,6 +328,7 @@ private slots:
     void endsWithoutHost();
     void waitsForHostTwoSecondsAtMost();
     void findsHostThatAppearsLate();
+    void embedsHostThatAppearsLate();
 
 private:
     // Starts the preview in the host and waits until it shows there.
@@ -453,22 +467,27 @@ void tst_QtPreview::endsWhenHostGoes()
 void tst_QtPreview::endsWithoutHost_data()
 {
     QTest::addColumn<QString>("sHandle");
+    QTest::addColumn<bool>("bCouldName");
 
-    QTest::newRow("0") << QStringLiteral("0");
-    QTest::newRow("not a number") << QStringLiteral("host");
-    QTest::newRow("hexadecimal") << QStringLiteral("0x400006");
-    QTest::newRow("above 32 bits") << QStringLiteral("4294967296");
-    QTest::newRow("no such window") << QString::number(xcb_generate_id(xView.connection()));
-    QTest::newRow("window gone") << QString::number(xView.createWindow(kHostSize));
+    // A text that cannot name a window ends the program before it makes one; a number that
+    // could is waited for, and the program's window is never shown.
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("abc") << QStringLiteral("abc") << false;
+    QTest::newRow("hexadecimal") << QStringLiteral("0x400006") << false;
+    QTest::newRow("above 32 bits") << QStringLiteral("4294967296") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no such window") << QString::number(xcb_generate_id(xView.connection())) << true;
+    QTest::newRow("window gone") << QString::number(xView.createWindow(kHostSize)) << true;
 }
 
 void tst_QtPreview::endsWithoutHost()
 {
     QFETCH(QString, sHandle);
+    QFETCH(bool, bCouldName);
     const xcb_window_t window = xcb_window_t(sHandle.toUInt());
     if (window && xView.exists(window))
         xView.destroy(window);
-    xView.watchMaps();
+    xView.watchWindows();
 
     QProcess preview;
     preview.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -476,16 +495,20 @@ void tst_QtPreview::endsWithoutHost()
     tRun.start();
     preview.start(sandbox.program(), {QStringLiteral("/p"), sHandle});
     QVERIFY(preview.waitForFinished(60000));
-    qDebug("the preview ended %lld ms after its start", tRun.elapsed());
+    qDebug("ended after %lld ms", tRun.elapsed());
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
-    QVERIFY(preview.exitCode() != 0);
-    const QVector<xcb_window_t> vMapped = xView.mapped();
-    QVERIFY2(vMapped.isEmpty(), qPrintable(QString::number(vMapped.value(0))));
+    QCOMPARE(preview.exitCode(), 1);
+    const XView::Seen seen = xView.seen();
+    QVERIFY2(seen.vMapped.isEmpty(), qPrintable(QString::number(seen.vMapped.value(0))));
+    if (!bCouldName)
+        QCOMPARE(seen.vCreated, QVector<xcb_window_t>());
+    // A view that was made writes back what it read, like every view.
+    QCOMPARE(sandbox.writes(), bCouldName ? 1 : 0);
 }
 
 void tst_QtPreview::waitsForHostTwoSecondsAtMost()
 {
-    const QtPreview preview(QString::number(xcb_generate_id(xView.connection())));
+    QtPreview preview(QString::number(xcb_generate_id(xView.connection())));
     QElapsedTimer tWait;
     tWait.start();
     QVERIFY(!preview.waitForHost());
@@ -500,8 +523,9 @@ void tst_QtPreview::findsHostThatAppearsLate()
     // later, while the preview waits and the test's own thread is blocked.
     xcb_connection_t *pLate = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(pLate));
+    const auto disconnect = qScopeGuard([pLate] { xcb_disconnect(pLate); });
     const xcb_window_t window = xcb_generate_id(pLate);
-    const QtPreview preview(QString::number(window));
+    QtPreview preview(QString::number(window));
     QElapsedTimer tClock;
     tClock.start();
     std::atomic<qint64> iCreated(-1);
@@ -517,11 +541,46 @@ void tst_QtPreview::findsHostThatAppearsLate()
     const bool bFound = preview.waitForHost();
     const qint64 iLate = tClock.elapsed() - iCreated;
     pMaker->wait();
-    xcb_disconnect(pLate);
     QVERIFY(bFound);
     // The checks come at most 50 ms apart.
     qDebug("found the host %lld ms after it appeared", iLate);
     QVERIFY2(iCreated >= 0 && iLate < 500, qPrintable(QString::number(iLate)));
+    // Found, the preview takes the host's client area as its child.
+    QCOMPARE(preview.size(), QSize(10, 10));
+    QTRY_COMPARE(xView.children(window), QVector<xcb_window_t>{xcb_window_t(preview.winId())});
+}
+
+// The host's window comes after the program has made its own, well inside the program's wait:
+// the preview still goes into it, fills it and ends with it.
+void tst_QtPreview::embedsHostThatAppearsLate()
+{
+    xView.watchWindows();
+    const xcb_window_t host = xcb_generate_id(xView.connection());
+    QProcess preview;
+    preview.setProcessChannelMode(QProcess::ForwardedChannels);
+    preview.start(sandbox.program(), {QStringLiteral("/p"), QString::number(host)});
+    QVERIFY(preview.waitForStarted(10000));
+    QVERIFY(QTest::qWaitFor([&] { return !xView.seen().vCreated.isEmpty(); }, 30000));
+    QVERIFY(preview.state() == QProcess::Running);
+
+    const uint32_t aValues[] = {xView.screen()->black_pixel};
+    xcb_create_window(xView.connection(), XCB_COPY_FROM_PARENT, host, xView.screen()->root, 300, 40,
+                      uint16_t(kHostSize.width()), uint16_t(kHostSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      xView.screen()->root_visual, XCB_CW_BACK_PIXEL, aValues);
+    xcb_map_window(xView.connection(), host);
+    xView.sync();
+
+    QVector<xcb_window_t> vChildren;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (vChildren = xView.children(host)).size() == 1 && xView.viewable(vChildren.first()); }, 30000));
+    QCOMPARE(xView.geometry(vChildren.first()), QRect(QPoint(0, 0), kHostSize));
+    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host, kHostSize)) > kHostSize.width() * kHostSize.height() / 20, 10000);
+
+    xView.destroy(host);
+    QVERIFY(preview.waitForFinished(10000));
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.exitCode(), 0);
+    QCOMPARE(sandbox.writes(), 1);
 }
 
 QTEST_MAIN(tst_QtPreview)

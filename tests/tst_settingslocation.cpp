@@ -1,0 +1,239 @@
+// Where the settings live when the program's folder cannot be written: real Vexilo.scr
+// previews, run as an unprivileged user in a window of the stand-in host, and the files they
+// leave in that user's configuration folder and beside the program.
+#include "filebytes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// The user the program runs as when the tests run as root.
+const uint kUser = 65534;
+const QSize kHostSize(200, 150);
+
+// Every file and folder under a folder, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString &sFolder)
+{
+    QMap<QString, QByteArray> mFiles;
+    QDirIterator it(sFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sPath = it.next();
+        mFiles.insert(sPath, it.fileInfo().isDir() ? QByteArray("(folder)") : contents(sPath));
+    }
+    return mFiles;
+}
+
+int litPixels(const QImage &image)
+{
+    int iLit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 16)
+                ++iLit;
+    return iLit;
+}
+
+// The share of the flag's lit pixels in the colour of the test image, a magenta no flag of
+// the built-in mosaic shows much of.
+double magentaShare(const QImage &image)
+{
+    int iLit = 0;
+    int iMagenta = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            if (qGray(rgb) <= 16)
+                continue;
+            ++iLit;
+            if (qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60)
+                ++iMagenta;
+        }
+    }
+    return iLit ? double(iMagenta) / iLit : 0.0;
+}
+
+// A machine-wide installation: the program in a folder of its own, a user's home folder, and
+// an image any user can read.
+class Installation
+{
+public:
+    bool prepare(bool bWritableFolder)
+    {
+        if (!root.isValid())
+            return false;
+        bRoot = geteuid() == 0;
+        sFolder = root.filePath("program");
+        sHome = root.filePath("home");
+        sImage = root.filePath("magenta.png");
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor(255, 0, 255));
+        if (!QDir().mkpath(sFolder) || !QDir().mkpath(sHome) || !image.save(sImage)
+            || !QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), program()))
+            return false;
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(root.path(), readOnly | QFile::WriteOwner);
+        QFile::setPermissions(sHome, readOnly | QFile::WriteOwner);
+        // The X server admits the user with the authority this test has.
+        const QString sAuthority = qEnvironmentVariable("XAUTHORITY");
+        if (!sAuthority.isEmpty() && !QFile::copy(sAuthority, authority()))
+            return false;
+        if (bRoot) {
+            for (const QString &sPath : {sHome, authority()}) {
+                if (QFileInfo::exists(sPath) && chown(QFile::encodeName(sPath).constData(), kUser, kUser) != 0)
+                    return false;
+            }
+            if (bWritableFolder && chown(QFile::encodeName(sFolder).constData(), kUser, kUser) != 0)
+                return false;
+        }
+        return QFile::setPermissions(sFolder, bWritableFolder ? readOnly | QFile::WriteOwner : readOnly);
+    }
+
+    ~Installation() { QFile::setPermissions(sFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+    QString folder() const { return sFolder; }
+    QString program() const { return sFolder + "/Vexilo.scr"; }
+    QString besideFile() const { return sFolder + "/Vexilo.ini"; }
+    QString userFile() const { return sHome + "/.config/Vexilo/Vexilo.ini"; }
+    QString home() const { return sHome; }
+    QString image() const { return sImage; }
+
+    // Runs Vexilo.scr /p in a new window of the stand-in host, as the user, until its flag
+    // shows; then ends the host's window and the program. The host's picture of the flag
+    // comes back through pPicture.
+    bool preview(QImage *pPicture)
+    {
+        QProcess host;
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).dir().filePath("previewhost"),
+                   {QString::number(kHostSize.width()), QString::number(kHostSize.height())});
+        if (!host.waitForReadyRead(30000))
+            return false;
+        const WId hostWindow = WId(host.readLine().trimmed().toULongLong());
+
+        QProcess preview;
+        preview.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", sHome);
+        environment.remove("XDG_CONFIG_HOME");
+        environment.remove("XDG_RUNTIME_DIR");
+        if (QFileInfo::exists(authority()))
+            environment.insert("XAUTHORITY", authority());
+        preview.setProcessEnvironment(environment);
+        preview.setWorkingDirectory(sHome);
+        const QStringList lArguments = {QStringLiteral("/p"), QString::number(hostWindow)};
+        if (bRoot)
+            preview.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program()}
+                                         + lArguments);
+        else
+            preview.start(program(), lArguments);
+
+        // The flag is drawn over a good part of the host's area, on black where the host's
+        // own window is grey.
+        const bool bShown = QTest::qWaitFor(
+            [&] {
+                *pPicture = QGuiApplication::primaryScreen()
+                                ->grabWindow(hostWindow, 0, 0, kHostSize.width(), kHostSize.height())
+                                .toImage();
+                const int iLit = litPixels(*pPicture);
+                const int iArea = kHostSize.width() * kHostSize.height();
+                return preview.state() == QProcess::NotRunning || (iLit > iArea / 10 && iLit < iArea * 9 / 10);
+            },
+            60000);
+        // The end of its input ends the host, and its window with it.
+        host.closeWriteChannel();
+        host.waitForFinished(10000);
+        const bool bEnded = preview.waitForFinished(30000) && preview.exitStatus() == QProcess::NormalExit
+                            && preview.exitCode() == 0;
+        return bShown && bEnded;
+    }
+
+private:
+    QString authority() const { return sHome + "/.Xauthority"; }
+
+    QTemporaryDir root;
+    bool bRoot = false;
+    QString sFolder;
+    QString sHome;
+    QString sImage;
+};
+
+} // namespace
+
+class tst_SettingsLocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readOnlyFolder();
+    void writableFolder();
+};
+
+// The administrator's file beside the program is where the user's own file starts; from then
+// on each run reads what the one before wrote there, and the program's folder never changes.
+void tst_SettingsLocation::readOnlyFolder()
+{
+    Installation installation;
+    QVERIFY(installation.prepare(false));
+    QVERIFY(store(installation.besideFile(), "[General]\nFilename=" + installation.image().toUtf8()
+                                                  + "\nContourTolerance=41\nContourColor=#0000ff\n"));
+    const QMap<QString, QByteArray> mFolder = snapshot(installation.folder());
+
+    // The first run shows the administrator's image and keeps its settings as the user's own.
+    QImage picture;
+    QVERIFY(installation.preview(&picture));
+    qDebug("administrator's image: %.2f magenta", magentaShare(picture));
+    QVERIFY(magentaShare(picture) > 0.5);
+    QCOMPARE(contents(installation.userFile()), "[General]\nFilename=" + installation.image().toUtf8()
+                        + "\nUseCamera=false\nContour=false\nContourColor=#0000ff\nContourTolerance=41\n");
+
+    // With the image gone, the next run forgets it in the user's file.
+    QVERIFY(QFile::rename(installation.image(), installation.image() + ".away"));
+    QVERIFY(installation.preview(&picture));
+    QVERIFY(QFile::rename(installation.image() + ".away", installation.image()));
+    QVERIFY(contents(installation.userFile()).contains("\nFilename=\n"));
+
+    // The run after that reads the user's file, not the administrator's that still names the
+    // image: the built-in flags show.
+    QVERIFY(installation.preview(&picture));
+    qDebug("built-in image: %.2f magenta", magentaShare(picture));
+    QVERIFY(magentaShare(picture) < 0.1);
+    QCOMPARE(contents(installation.userFile()),
+             QByteArray("[General]\nFilename=\nUseCamera=false\nContour=false\nContourColor=#0000ff\nContourTolerance=41\n"));
+
+    QCOMPARE(snapshot(installation.folder()), mFolder);
+}
+
+// Where the user may write beside the program, the settings stay there, as they always have.
+void tst_SettingsLocation::writableFolder()
+{
+    Installation installation;
+    QVERIFY(installation.prepare(true));
+    QImage picture;
+    QVERIFY(installation.preview(&picture));
+    QCOMPARE(contents(installation.besideFile()), QByteArray("[General]\n"
+                                                             "Filename=\n"
+                                                             "UseCamera=false\n"
+                                                             "Contour=false\n"
+                                                             "ContourColor=#00ff00\n"
+                                                             "ContourTolerance=25\n"));
+    QCOMPARE(QDir(installation.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vexilo.ini", "Vexilo.scr"}));
+    QVERIFY(!QFileInfo::exists(installation.home() + "/.config/Vexilo"));
+}
+
+QTEST_MAIN(tst_SettingsLocation)
+#include "tst_settingslocation.moc"
