@@ -4,6 +4,7 @@
 #include "win32desktop.h"
 #include "win32host.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -71,6 +72,7 @@ void tst_WinPreview::noHost_data()
     QTest::newRow("no handle") << QStringList{"/p"} << 2;
     QTest::newRow("handle 0") << QStringList{"/p", "0"} << 1;
     QTest::newRow("not a number") << QStringList{"/p", "abc"} << 1;
+    QTest::newRow("wider than a window handle") << QStringList{"/p", "4294967296"} << 1;
     QTest::newRow("a window that is gone") << QStringList{"/p", "gone"} << 1;
 }
 
@@ -85,9 +87,12 @@ void tst_WinPreview::noHost()
     }
     VexiloProcess vexilo;
     QVERIFY(vexilo.isValid());
+    QElapsedTimer tRun;
+    tRun.start();
     vexilo.start(lArguments);
     bool bShown = false;
     QTRY_VERIFY_WITH_TIMEOUT((bShown |= !vexilo.windows().isEmpty(), !vexilo.isRunning()), 60000);
+    qDebug("ended after %lld ms", tRun.elapsed());
     QVERIFY(!bShown);
     QCOMPARE(vexilo.process().exitCode(), iExitCode);
 }
