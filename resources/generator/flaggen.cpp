@@ -6,7 +6,8 @@
 // which builds this program and writes resources/tex/flag1.png in the source
 // tree (commit that file). By hand: flaggen mosaic OUTPUT.png
 // The program's icon likewise: `cmake --build . --target flagicon` writes
-// resources/vexilo.ico; by hand: flaggen icon OUTPUT.ico
+// resources/vexilo.ico and, for the Linux desktop, one PNG per size in
+// resources/icons/; by hand: flaggen icon OUTPUT.ico, flaggen iconpngs FOLDER
 // The lettering uses the DejaVu fonts (Debian package fonts-dejavu-core).
 #include "flagtile.h"
 #include "iconart.h"
@@ -977,7 +978,16 @@ int main(int argc, char *argv[])
         return saveRgbPng(drawMosaic(), arguments.at(2)) ? 0 : 1;
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("icon"))
         return IconArt::writeIco(arguments.at(2)) ? 0 : 1;
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("iconpngs")) {
+        // One PNG per size, named as the desktop's icon theme folders are: 16x16.png, ...
+        for (int iSize : IconArt::sizes()) {
+            const QString sPath = QStringLiteral("%1/%2x%2.png").arg(arguments.at(2)).arg(iSize);
+            if (!QImageWriter(sPath, "png").write(IconArt::draw(iSize)))
+                return 1;
+        }
+        return 0;
+    }
 
-    fprintf(stderr, "usage: flaggen mosaic OUTPUT.png | flaggen icon OUTPUT.ico\n");
+    fprintf(stderr, "usage: flaggen mosaic OUTPUT.png | flaggen icon OUTPUT.ico | flaggen iconpngs FOLDER\n");
     return 2;
 }

@@ -1,0 +1,95 @@
+#!/bin/bash
+# Start-up and frame cost of Vexilo.scr /s against the reference program, side by side on the
+# current X display: alternating, three rounds. Each run is timed from its start to its first
+# frame, then, after 2 s, its CPU time (all threads) per frame is taken over 20 s. The frames
+# are counted by libswapcount.so, loaded into both programs.
+#   bench/startup.sh BUILD_FOLDER [seconds]
+set -e
+build=$1
+seconds=${2:-20}
+rounds=3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A folder of its own, without a settings file: the built-in flag, no camera.
+cp "$build/Vexilo.scr" "$work/"
+counter="$work/counter"
+
+# Prints "first_ns frames cpu_ns last_ns".
+readCounter() {
+    od -An -t d8 -N 32 "$counter" 2>/dev/null | tr -s ' \n' ' '
+}
+
+# run NAME PROGRAM ARGS...: prints "startup_ms cpu_ms_per_frame frames_per_second".
+run() {
+    local name=$1
+    shift
+    rm -f "$counter"
+    local start=${EPOCHREALTIME/./}
+    VEXILO_SWAP_FILE=$counter LD_PRELOAD="$build/bench/libswapcount.so" "$@" >/dev/null 2>&1 &
+    local pid=$!
+    local first=0 frames=0 cpu=0 last=0 tries=0
+    while [ "$frames" -eq 0 ]; do
+        sleep 0.01
+        read -r first frames cpu last <<<"$(readCounter)" || true
+        frames=${frames:-0}
+        tries=$((tries + 1))
+        if [ "$tries" -gt 6000 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "$name: no frame" >&2
+            kill "$pid" 2>/dev/null || true
+            return 1
+        fi
+    done
+    sleep 2
+    local frames1 cpu1 frames2 cpu2 t1 t2 x
+    read -r x frames1 cpu1 t1 <<<"$(readCounter)"
+    sleep "$seconds"
+    read -r x frames2 cpu2 t2 <<<"$(readCounter)"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    awk -v s="$start" -v f="$first" -v n=$((frames2 - frames1)) -v c=$((cpu2 - cpu1)) -v t=$((t2 - t1)) \
+        'BEGIN { printf "%.0f %.2f %.1f\n", (f - s * 1000) / 1e6, c / n / 1e6, n / (t / 1e9) }'
+}
+
+printf '%-7s %-10s %12s %15s %8s\n' round program "start ms" "CPU ms/frame" "frames/s"
+: >"$work/results"
+for round in $(seq "$rounds"); do
+    for name in reference vexilo; do
+        if [ "$name" = reference ]; then
+            line=$(run "$name" "$build/bench/flagreference")
+        else
+            line=$(run "$name" "$work/Vexilo.scr" /s)
+        fi
+        echo "$name $line" >>"$work/results"
+        read -r startup cpu fps <<<"$line"
+        printf '%-7s %-10s %12s %15s %8s\n' "$round" "$name" "$startup" "$cpu" "$fps"
+    done
+done
+
+# The medians of the rounds, and Vexilo's ratios to the reference.
+awk '
+    function median(a, n,    i, j, t) {
+        for (i = 2; i <= n; ++i)
+            for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { k = ++count[$1]; start[$1, k] = $2; cpu[$1, k] = $3 }
+    END {
+        for (p in count) {
+            for (k = 1; k <= count[p]; ++k) { s[k] = start[p, k]; c[k] = cpu[p, k] }
+            ms[p] = median(s, count[p]); mc[p] = median(c, count[p])
+        }
+        printf "median start to first frame: reference %.0f ms, Vexilo %.0f ms: ratio %.2f (target 1.20 at most: %s)\n",
+            ms["reference"], ms["vexilo"], ms["vexilo"] / ms["reference"], ms["vexilo"] <= 1.2 * ms["reference"] ? "met" : "MISSED"
+        printf "median CPU per frame: reference %.2f ms, Vexilo %.2f ms: ratio %.2f (target 1.20 at most: %s)\n",
+            mc["reference"], mc["vexilo"], mc["vexilo"] / mc["reference"], mc["vexilo"] <= 1.2 * mc["reference"] ? "met" : "MISSED"
+    }' "$work/results"
+
+# The preview given a handle that names no window: it waits two seconds for the window, then
+# ends with exit code 1.
+for round in $(seq "$rounds"); do
+    start=${EPOCHREALTIME/./}
+    code=0
+    "$work/Vexilo.scr" /p 4194303 >/dev/null 2>&1 || code=$?
+    end=${EPOCHREALTIME/./}
+    echo "/p with a handle that names no window: ended after $(((end - start) / 1000)) ms, exit code $code"
+done

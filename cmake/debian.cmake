@@ -1,0 +1,39 @@
+# The Debian package, built by CPack's DEB generator from the same install rules as the
+# per-user installation (scripts/package-deb configures a Release build for the prefix /usr),
+# with what Debian asks of a package besides: its copyright, its changelog and a manual page.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1 > ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1
+    VERBATIM)
+add_custom_target(debiandocs ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DESTINATION share/doc/vexilo)
+install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz DESTINATION share/man/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vexilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Vexilo developers <dev@vexilo.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waving-flag screensaver for XScreenSaver")
+set(CPACK_PACKAGE_DESCRIPTION "A lit, textured cloth waves in OpenGL, showing a picture of your
+choice, a built-in mosaic of flags, or live stills from a camera, which an edge
+filter can recolour. XScreenSaver lists it as Vexilo; its settings dialog is in
+the applications menu as Vexilo settings.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The shared libraries' packages come from dpkg-shlibdeps; the camera path loads its plugins at
+# run time: Qt's multimedia plugins, GStreamer's camera bin and video-for-Linux source, and the
+# X video sinks (without them every camera object polls for a DRM device).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-x")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/resources/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+include(CPack)

@@ -1,0 +1,36 @@
+// Tells what a picture shows, for scripts that check screenshots:
+// imagestats IMAGE prints "lit=PERCENT colours=N", the share of pixels that are not black (a
+// channel above 40) and the number of distinct colours at 4 bits per channel among them.
+#include <QGuiApplication>
+#include <QImage>
+#include <QSet>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList lArguments = QCoreApplication::arguments();
+    if (lArguments.size() != 2) {
+        std::fprintf(stderr, "usage: imagestats IMAGE\n");
+        return 2;
+    }
+    const QImage image = QImage(lArguments.at(1)).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return 1;
+    qint64 iLit = 0;
+    QSet<QRgb> sColours;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *pLine = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = pLine[x];
+            if (qRed(rgb) > 40 || qGreen(rgb) > 40 || qBlue(rgb) > 40) {
+                ++iLit;
+                sColours.insert(rgb & 0xf0f0f0);
+            }
+        }
+    }
+    std::printf("lit=%d colours=%d\n", int(100 * iLit / qMax(qint64(1), qint64(image.width()) * image.height())),
+                int(sColours.size()));
+    return 0;
+}
