@@ -104,12 +104,19 @@ vexilo_wine_session() {
     fi
     export DISPLAY=:$display
 
+    # Wine's server opens the files its programs ask for. Run as root, it would write where a
+    # user cannot, in a read-only folder say: as root, the server, and what runs through
+    # vexilo_as_user, go without the capabilities that override file permissions, as a user's
+    # programs do.
+    vexilo_as_user=()
+    [ "$(id -u)" -eq 0 ] && vexilo_as_user=(setpriv --inh-caps=-dac_override,-fowner
+                                            --bounding-set=-dac_override,-fowner --)
     # Wine's own services start here with their output on /dev/null: they outlive the programs and
     # would otherwise hold ctest's output pipe open.
     if [ -f "$WINEPREFIX/system.reg" ]; then
-        "$wine" wineboot </dev/null >/dev/null 2>&1
+        "${vexilo_as_user[@]}" "$wine" wineboot </dev/null >/dev/null 2>&1
     else
-        "$wine" wineboot -i </dev/null >/dev/null 2>&1
+        "${vexilo_as_user[@]}" "$wine" wineboot -i </dev/null >/dev/null 2>&1
     fi
     # With no window manager on the server, Wine must not wait for one (it would, on every window it
     # destroys), and a crash must end the program instead of opening a dialog no one sees. Qt Test

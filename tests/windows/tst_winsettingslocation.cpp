@@ -1,0 +1,152 @@
+// Vexilo.ini where Windows keeps screensavers: in a folder the user cannot write, the settings
+// go to the user's own configuration folder. Each run is the screensaver, ended with a key once
+// it has drawn. The program's read-only folder, with an administrator's settings file naming
+// magenta.png beside the folder, comes from readonlyprogram, which runs this test.
+#include "vexiloprocess.h"
+#include "win32desktop.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &sPath)
+{
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Every file under a folder with a digest of its bytes.
+QMap<QString, QByteArray> snapshot(const QString &sFolder)
+{
+    QMap<QString, QByteArray> mFiles;
+    QDirIterator it(sFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sPath = it.next();
+        mFiles.insert(sPath, QCryptographicHash::hash(readAll(sPath), QCryptographicHash::Sha1));
+    }
+    return mFiles;
+}
+
+// Of the screen's lit pixels, one in every 64, the share in the test image's magenta, which
+// no flag of the built-in mosaic shows much of; -1 while little of the flag is drawn.
+double magentaShare(const QImage &image)
+{
+    int iLit = 0;
+    int iMagenta = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            const QRgb rgb = image.pixel(x, y);
+            if (qGray(rgb) <= 24)
+                continue;
+            ++iLit;
+            if (qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60)
+                ++iMagenta;
+        }
+    }
+    return iLit > 500 ? double(iMagenta) / iLit : -1.0;
+}
+
+} // namespace
+
+class tst_WinSettingsLocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readOnlyFolder();
+    void cleanup();
+
+private:
+    // Runs the screensaver until it has drawn and ends it; the share of magenta it showed.
+    double run();
+
+    QString userFile() const;
+    QString sFolder;
+    QScopedPointer<VexiloProcess> pVexilo;
+};
+
+QString tst_WinSettingsLocation::userFile() const
+{
+    return QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA")) + QStringLiteral("/Vexilo/Vexilo.ini");
+}
+
+void tst_WinSettingsLocation::init()
+{
+    QVERIFY(!qEnvironmentVariableIsEmpty("LOCALAPPDATA"));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("VEXILO_READONLY_PROGRAM"), "run by readonlyprogram");
+    // Wine's drive Z: is the root of the Linux file system.
+    sFolder = QStringLiteral("Z:") + qEnvironmentVariable("VEXILO_READONLY_PROGRAM");
+    QDir(QFileInfo(userFile()).path()).removeRecursively();
+    pVexilo.reset(new VexiloProcess(sFolder + QStringLiteral("/Vexilo.scr")));
+    QVERIFY(pVexilo->isValid());
+}
+
+void tst_WinSettingsLocation::cleanup()
+{
+    pVexilo.reset();
+    QDir(QFileInfo(userFile()).path()).removeRecursively();
+}
+
+double tst_WinSettingsLocation::run()
+{
+    pVexilo->start({"/s"});
+    if (!pVexilo->waitForScreensaver())
+        return -2.0;
+    double dShare = -1.0;
+    QTest::qWaitFor([&] { return (dShare = magentaShare(Win32Desktop::grabScreen(Win32Desktop::screenRect()))) >= 0; },
+                    60000);
+    Win32Desktop::sendKey(VK_ESCAPE);
+    if (!QTest::qWaitFor([&] { return !pVexilo->isRunning(); }, 30000) || pVexilo->process().exitCode() != 0)
+        return -3.0;
+    return dShare;
+}
+
+// The administrator's file beside the program is where the user's own file starts; from then
+// on each run reads what the one before wrote there, and the program's folder never changes.
+void tst_WinSettingsLocation::readOnlyFolder()
+{
+    const QString sImage = QFileInfo(sFolder).path() + QStringLiteral("/magenta.png");
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    QVERIFY(image.save(sImage));
+    QCOMPARE(readAll(pVexilo->settingsFile()), "[General]\r\nFilename=" + sImage.toUtf8()
+                                                    + "\r\nContourTolerance=41\r\nContourColor=#0000ff\r\n");
+    QVERIFY2(!QFile(pVexilo->folder() + "/probe").open(QIODevice::WriteOnly),
+             "the program's folder is writable for this user");
+    const QMap<QString, QByteArray> mFolder = snapshot(pVexilo->folder());
+
+    // The first run shows the administrator's image and keeps its settings as the user's own.
+    double dShare = run();
+    qDebug("administrator's image: %.2f magenta", dShare);
+    QVERIFY(dShare > 0.5);
+    QCOMPARE(readAll(userFile()), "[General]\r\nFilename=" + sImage.toUtf8()
+                                      + "\r\nUseCamera=false\r\nContour=false\r\nContourColor=#0000ff\r\n"
+                                        "ContourTolerance=41\r\n");
+
+    // With the image gone, the next run forgets it in the user's file.
+    QVERIFY(QFile::rename(sImage, sImage + ".away"));
+    QVERIFY(run() >= 0);
+    QVERIFY(QFile::rename(sImage + ".away", sImage));
+    QVERIFY(readAll(userFile()).contains("\r\nFilename=\r\n"));
+
+    // The run after that reads the user's file, not the administrator's that still names the
+    // image: the built-in flags show.
+    dShare = run();
+    qDebug("built-in image: %.2f magenta", dShare);
+    QVERIFY(dShare >= 0 && dShare < 0.1);
+    QCOMPARE(readAll(userFile()), QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
+                                             "ContourColor=#0000ff\r\nContourTolerance=41\r\n"));
+
+    QCOMPARE(snapshot(pVexilo->folder()), mFolder);
+}
+
+QTEST_MAIN(tst_WinSettingsLocation)
+#include "tst_winsettingslocation.moc"
