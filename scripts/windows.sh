@@ -88,8 +88,9 @@ vexilo_wine_session() {
     }
     trap cleanup EXIT
     display_file=$(mktemp)
-    # Large enough for the flag view's tests of a 1920 x 1080 view in a window with a frame.
-    Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    # Large enough for the flag view's tests of a 1920 x 1080 view in a window with a frame; a
+    # black root, so that whatever lit pixels a test finds on the screen are a program's own.
+    Xvfb -displayfd 3 -screen 0 2048x1536x24 -br -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         [ -s "$display_file" ] && break

@@ -1,5 +1,7 @@
 // The screensaver window with real input: key presses, buttons and pointer moves go through the
 // X server's test extension, exactly as a keyboard and a mouse would send them.
+#include "pixelcounts.h"
+
 #include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
@@ -196,16 +198,6 @@ private:
 
     QEventLoop loop;
 };
-
-int litPixels(const QImage &image)
-{
-    int iLit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > 16)
-                ++iLit;
-    return iLit;
-}
 
 bool isBlank(const QImage &image)
 {
@@ -430,7 +422,7 @@ void tst_QtMain::keys()
     const QImage image = pClipboard->image();
     QCOMPARE(image.size(), window.size() * window.devicePixelRatioF());
     QVERIFY(!image.hasAlphaChannel());
-    QVERIFY(litPixels(image) > 0);
+    QVERIFY(PixelCounts::lit(image) > 0);
 }
 
 void tst_QtMain::heldSCopiesOnEveryRepeat()
@@ -494,7 +486,7 @@ void tst_QtMain::screensaverProcess()
     screensaver.start(sProgram, {QStringLiteral("/s")});
     QVERIFY(screensaver.waitForStarted(10000));
     // Once the picture shows, the window takes input.
-    QTRY_VERIFY_WITH_TIMEOUT(litPixels(QGuiApplication::primaryScreen()->grabWindow(0).toImage().scaled(128, 96)) > 0,
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(QGuiApplication::primaryScreen()->grabWindow(0).toImage().scaled(128, 96)) > 0,
                              60000);
 
     // Each S copies; a second copy shows that the first did not end the program.

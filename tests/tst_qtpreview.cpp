@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "pixelcounts.h"
 #include "qtpreview.h"
 #include "settingswrites.h"
 
@@ -295,16 +296,6 @@ private:
     QScopedPointer<SettingsWrites> pWrites;
 };
 
-int litPixels(const QImage &image)
-{
-    int iLit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > 16)
-                ++iLit;
-    return iLit;
-}
-
 QImage grab(xcb_window_t window, const QSize &size)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window, 0, 0, size.width(), size.height()).toImage();
@@ -389,7 +380,7 @@ void tst_QtPreview::embedsInHost()
     QCOMPARE(iBorder, 0);
     QCOMPARE(xView.decorations(window), 0);
     // The flag is drawn inside the host's area, on black.
-    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host.id(), kHostSize)) > kHostSize.width() * kHostSize.height() / 20,
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(grab(host.id(), kHostSize)) > kHostSize.width() * kHostSize.height() / 20,
                              10000);
 
     QVERIFY(host.destroyWindow());
@@ -407,7 +398,7 @@ void tst_QtPreview::keepsSizeWhenHostResized()
     QProcess preview;
     xcb_window_t window = 0;
     QVERIFY(startPreview(preview, QString::number(host.id()), host, &window));
-    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(window, kHostSize)) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(grab(window, kHostSize)) > 0, 10000);
 
     const QSize larger(300, 220);
     QVERIFY(host.resize(larger));
@@ -441,7 +432,7 @@ void tst_QtPreview::endsWhenHostGoes()
     QVERIFY(host.start(bHostProcess));
     QProcess preview;
     QVERIFY(startPreview(preview, QString::number(host.id()), host));
-    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host.id(), kHostSize)) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(grab(host.id(), kHostSize)) > 0, 10000);
 
     // The preview is deleted, and writes its settings, as soon as its event loop has ended;
     // that moment, rather than the slower teardown of the whole process, tells how soon the
@@ -574,7 +565,7 @@ void tst_QtPreview::embedsHostThatAppearsLate()
     QVERIFY(QTest::qWaitFor(
         [&] { return (vChildren = xView.children(host)).size() == 1 && xView.viewable(vChildren.first()); }, 30000));
     QCOMPARE(xView.geometry(vChildren.first()), QRect(QPoint(0, 0), kHostSize));
-    QTRY_VERIFY_WITH_TIMEOUT(litPixels(grab(host, kHostSize)) > kHostSize.width() * kHostSize.height() / 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(grab(host, kHostSize)) > kHostSize.width() * kHostSize.height() / 20, 10000);
 
     xView.destroy(host);
     QVERIFY(preview.waitForFinished(10000));

@@ -2,6 +2,7 @@
 // previews, run as an unprivileged user in a window of the stand-in host, and the files they
 // leave in that user's configuration folder and beside the program.
 #include "filebytes.h"
+#include "pixelcounts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,16 +36,6 @@ QMap<QString, QByteArray> snapshot(const QString &sFolder)
         mFiles.insert(sPath, it.fileInfo().isDir() ? QByteArray("(folder)") : contents(sPath));
     }
     return mFiles;
-}
-
-int litPixels(const QImage &image)
-{
-    int iLit = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > 16)
-                ++iLit;
-    return iLit;
 }
 
 // The share of the flag's lit pixels in the colour of the test image, a magenta no flag of
@@ -149,7 +140,7 @@ public:
                 *pPicture = QGuiApplication::primaryScreen()
                                 ->grabWindow(hostWindow, 0, 0, kHostSize.width(), kHostSize.height())
                                 .toImage();
-                const int iLit = litPixels(*pPicture);
+                const int iLit = PixelCounts::lit(*pPicture);
                 const int iArea = kHostSize.width() * kHostSize.height();
                 return preview.state() == QProcess::NotRunning || (iLit > iArea / 10 && iLit < iArea * 9 / 10);
             },

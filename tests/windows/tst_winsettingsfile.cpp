@@ -3,6 +3,8 @@
 // after them in the order they are written. Each case runs the screensaver until it has drawn,
 // ends it with a key, and checks the file's bytes, which Windows' own QSettings writes as well
 // when given the same file and values.
+#include "filebytes.h"
+#include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
@@ -14,31 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &sPath, const QByteArray &data)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-// Pixels of the screen, one in every 64, brighter than the black around the flag.
-int lit(const QImage &image)
-{
-    int iCount = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            if (qGray(image.pixel(x, y)) > 24)
-                ++iCount;
-        }
-    }
-    return iCount;
-}
 
 // One flag view's read and write of the file, done by Qt's settings class itself.
 void loadAndSave(const QString &sPath)
@@ -126,26 +103,26 @@ void tst_WinSettingsFile::written()
     image.fill(Qt::yellow);
     QVERIFY(image.save(vexilo.folder() + QString::fromUtf8("/flag\xc3\xa9.png")));
     if (!before.isNull())
-        QVERIFY(writeAll(vexilo.settingsFile(), before));
+        QVERIFY(store(vexilo.settingsFile(), before));
 
     vexilo.start({"/s"});
     QVERIFY(vexilo.waitForScreensaver());
     // Drawn, so that its picture is loaded, before it ends.
-    QTRY_VERIFY_WITH_TIMEOUT(lit(Win32Desktop::grabScreen(Win32Desktop::screenRect())) > 500, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(Win32Desktop::grabScreen(Win32Desktop::screenRect())) > 500 * 64, 60000);
     Win32Desktop::sendKey(VK_ESCAPE);
     QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
     QCOMPARE(vexilo.process().exitCode(), 0);
 
-    QCOMPARE(readAll(vexilo.settingsFile()), after);
+    QCOMPARE(contents(vexilo.settingsFile()), after);
     QCOMPARE(QDir(vexilo.workingFolder()).entryList(QDir::Files), QStringList());
 
     // Qt's settings class on Windows, given the same file, writes the same bytes.
     QTemporaryDir reference;
     const QString sReference = reference.filePath("Vexilo.ini");
     if (!before.isNull())
-        QVERIFY(writeAll(sReference, before));
+        QVERIFY(store(sReference, before));
     loadAndSave(sReference);
-    QCOMPARE(readAll(sReference), after);
+    QCOMPARE(contents(sReference), after);
 }
 
 QTEST_MAIN(tst_WinSettingsFile)

@@ -2,6 +2,7 @@
 // go to the user's own configuration folder. Each run is the screensaver, ended with a key once
 // it has drawn. The program's read-only folder, with an administrator's settings file naming
 // magenta.png beside the folder, comes from readonlyprogram, which runs this test.
+#include "filebytes.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
@@ -15,12 +16,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &sPath)
-{
-    QFile file(sPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // Every file under a folder with a digest of its bytes.
 QMap<QString, QByteArray> snapshot(const QString &sFolder)
 {
@@ -29,7 +24,7 @@ QMap<QString, QByteArray> snapshot(const QString &sFolder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString sPath = it.next();
-        mFiles.insert(sPath, QCryptographicHash::hash(readAll(sPath), QCryptographicHash::Sha1));
+        mFiles.insert(sPath, QCryptographicHash::hash(contents(sPath), QCryptographicHash::Sha1));
     }
     return mFiles;
 }
@@ -65,7 +60,8 @@ private slots:
     void cleanup();
 
 private:
-    // Runs the screensaver until it has drawn and ends it; the share of magenta it showed.
+    // Runs the screensaver until it has drawn and ends it; the share of magenta it showed, or a
+    // negative number when it did not draw or end as it should.
     double run();
 
     QString userFile() const;
@@ -101,12 +97,12 @@ double tst_WinSettingsLocation::run()
     if (!pVexilo->waitForScreensaver())
         return -2.0;
     double dShare = -1.0;
-    QTest::qWaitFor([&] { return (dShare = magentaShare(Win32Desktop::grabScreen(Win32Desktop::screenRect()))) >= 0; },
-                    60000);
+    const bool bDrawn = QTest::qWaitFor(
+        [&] { return (dShare = magentaShare(Win32Desktop::grabScreen(Win32Desktop::screenRect()))) >= 0; }, 60000);
     Win32Desktop::sendKey(VK_ESCAPE);
     if (!QTest::qWaitFor([&] { return !pVexilo->isRunning(); }, 30000) || pVexilo->process().exitCode() != 0)
         return -3.0;
-    return dShare;
+    return bDrawn ? dShare : -1.0;
 }
 
 // The administrator's file beside the program is where the user's own file starts; from then
@@ -117,7 +113,7 @@ void tst_WinSettingsLocation::readOnlyFolder()
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(QColor(255, 0, 255));
     QVERIFY(image.save(sImage));
-    QCOMPARE(readAll(pVexilo->settingsFile()), "[General]\r\nFilename=" + sImage.toUtf8()
+    QCOMPARE(contents(pVexilo->settingsFile()), "[General]\r\nFilename=" + sImage.toUtf8()
                                                     + "\r\nContourTolerance=41\r\nContourColor=#0000ff\r\n");
     QVERIFY2(!QFile(pVexilo->folder() + "/probe").open(QIODevice::WriteOnly),
              "the program's folder is writable for this user");
@@ -127,7 +123,7 @@ void tst_WinSettingsLocation::readOnlyFolder()
     double dShare = run();
     qDebug("administrator's image: %.2f magenta", dShare);
     QVERIFY(dShare > 0.5);
-    QCOMPARE(readAll(userFile()), "[General]\r\nFilename=" + sImage.toUtf8()
+    QCOMPARE(contents(userFile()), "[General]\r\nFilename=" + sImage.toUtf8()
                                       + "\r\nUseCamera=false\r\nContour=false\r\nContourColor=#0000ff\r\n"
                                         "ContourTolerance=41\r\n");
 
@@ -135,14 +131,14 @@ void tst_WinSettingsLocation::readOnlyFolder()
     QVERIFY(QFile::rename(sImage, sImage + ".away"));
     QVERIFY(run() >= 0);
     QVERIFY(QFile::rename(sImage + ".away", sImage));
-    QVERIFY(readAll(userFile()).contains("\r\nFilename=\r\n"));
+    QVERIFY(contents(userFile()).contains("\r\nFilename=\r\n"));
 
     // The run after that reads the user's file, not the administrator's that still names the
     // image: the built-in flags show.
     dShare = run();
     qDebug("built-in image: %.2f magenta", dShare);
     QVERIFY(dShare >= 0 && dShare < 0.1);
-    QCOMPARE(readAll(userFile()), QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
+    QCOMPARE(contents(userFile()), QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
                                              "ContourColor=#0000ff\r\nContourTolerance=41\r\n"));
 
     QCOMPARE(snapshot(pVexilo->folder()), mFolder);
