@@ -1,4 +1,5 @@
 #include "flagtestview.h"
+#include "pixelcounts.h"
 #include "qtflag.h"
 #include "qtrunnablecontour.h"
 #include "qtsettings.h"
@@ -36,62 +37,21 @@ public:
     QCameraImageCapture *imageCapture() const { return pImageCapture.data(); }
 };
 
-// How many pixels of a frame show each pure hue. The lit material tints the texture but
-// keeps a pure red, green or blue texel pure; dark pixels (background, shadow) count as none.
-struct Hues
-{
-    int iRed = 0;
-    int iGreen = 0;
-    int iBlue = 0;
-    int iYellow = 0;
-    int iWhite = 0;
-
-    Hues() = default;
-    explicit Hues(const QImage &frame)
-    {
-        const QImage image = frame.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int r = qRed(line[x]);
-                const int g = qGreen(line[x]);
-                const int b = qBlue(line[x]);
-                const int m = qMax(r, qMax(g, b));
-                if (m < 40)
-                    continue;
-                const bool bR = r > m / 2, bG = g > m / 2, bB = b > m / 2;
-                const bool bNoR = r < m / 4, bNoG = g < m / 4, bNoB = b < m / 4;
-                iRed += bR && bNoG && bNoB;
-                iGreen += bG && bNoR && bNoB;
-                iBlue += bB && bNoR && bNoG;
-                iYellow += bR && bG && bNoB;
-                iWhite += bR && bG && bB;
-            }
-        }
-    }
-
-    QString toString() const
-    {
-        return QStringLiteral("red %1, green %2, blue %3, yellow %4, white %5")
-            .arg(iRed).arg(iGreen).arg(iBlue).arg(iYellow).arg(iWhite);
-    }
-};
-
 const int iSeen = 200;
 
 // Waits, in real time, until a frame passes the check; *pLast keeps the last frame's hues.
 template <typename Frame, typename Check>
-bool waitForFrame(Frame frame, Check check, Hues *pLast)
+bool waitForFrame(Frame frame, Check check, PixelCounts::Hues *pLast)
 {
     return QTest::qWaitFor([&] { return check(*pLast = frame()); }, 20000);
 }
 
-bool showsStill(const Hues &hues)
+bool showsStill(const PixelCounts::Hues &hues)
 {
     return hues.iRed > iSeen && hues.iBlue > iSeen && hues.iYellow == 0;
 }
 
-bool showsFileImage(const Hues &hues)
+bool showsFileImage(const PixelCounts::Hues &hues)
 {
     return hues.iYellow > iSeen && hues.iRed == 0 && hues.iBlue == 0;
 }
@@ -117,7 +77,7 @@ void setPaused(bool bPaused)
 
 // A change of the view's contour settings, and how a frame shows that it took effect.
 using Change = std::function<void(View &)>;
-using Shows = std::function<bool(const Hues &)>;
+using Shows = std::function<bool(const PixelCounts::Hues &)>;
 
 } // namespace
 
@@ -232,7 +192,7 @@ void tst_Camera::noCamera()
     QTRY_VERIFY(view.paints() > iPaints + 10);
     QCOMPARE(refused.count(), view.paints());
     QCOMPARE(stills.count(), 0);
-    const Hues hues(view.frame());
+    const PixelCounts::Hues hues(view.frame());
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
     for (QWidget *pWidget : QApplication::topLevelWidgets())
         QVERIFY2(pWidget == &view || !pWidget->isVisible(), pWidget->metaObject()->className());
@@ -250,13 +210,13 @@ void tst_Camera::stillsReplaceFileImage()
     QVERIFY(view.isCameraAvailable());
 
     // Before the first still the file image stays.
-    Hues hues(view.frame());
+    PixelCounts::Hues hues(view.frame());
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
     QCOMPARE(stills.count(), 0);
 
     setPaused(false);
     QTRY_VERIFY_WITH_TIMEOUT(stills.count() >= 3, 30000);
-    auto viewFrame = [&view] { return Hues(view.frame()); };
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
     QVERIFY2(waitForFrame(viewFrame, showsStill, &hues), qPrintable(hues.toString()));
 
     // The texture is the last still as it came.
@@ -279,9 +239,9 @@ void tst_Camera::contourOnStills()
     QVERIFY(showView(view));
 
     QTRY_VERIFY_WITH_TIMEOUT(stills.count() >= 3, 30000);
-    Hues hues;
-    auto viewFrame = [&view] { return Hues(view.frame()); };
-    auto showsContour = [](const Hues &hues) { return hues.iGreen > iSeen && hues.iRed > iSeen && hues.iBlue > iSeen; };
+    PixelCounts::Hues hues;
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
+    auto showsContour = [](const PixelCounts::Hues &hues) { return hues.iGreen > iSeen && hues.iRed > iSeen && hues.iBlue > iSeen; };
     QVERIFY2(waitForFrame(viewFrame, showsContour, &hues), qPrintable(hues.toString()));
 
     // The texture is the recoloured still.
@@ -298,13 +258,13 @@ void tst_Camera::settingsTakeEffectWithNextStill_data()
     QTest::addColumn<Shows>("changed");
 
     // Without the contour, or with a tolerance that no edge passes, the still shows as it is.
-    const Shows showsPlainStill = [](const Hues &hues) {
+    const Shows showsPlainStill = [](const PixelCounts::Hues &hues) {
         return hues.iGreen == 0 && hues.iRed > iSeen && hues.iBlue > iSeen;
     };
     QTest::newRow("colour") << Change([](View &view) { view.setContourColor(Qt::white); })
-                            << Shows([](const Hues &hues) { return hues.iWhite > iSeen && hues.iGreen == 0; });
+                            << Shows([](const PixelCounts::Hues &hues) { return hues.iWhite > iSeen && hues.iGreen == 0; });
     QTest::newRow("tolerance 0") << Change([](View &view) { view.setContourTolerance(0); })
-                                 << Shows([](const Hues &hues) { return hues.iGreen > 5 * (hues.iRed + hues.iBlue); });
+                                 << Shows([](const PixelCounts::Hues &hues) { return hues.iGreen > 5 * (hues.iRed + hues.iBlue); });
     QTest::newRow("tolerance 256") << Change([](View &view) { view.setContourTolerance(256); }) << showsPlainStill;
     QTest::newRow("contour off") << Change([](View &view) { view.setContour(false); }) << showsPlainStill;
 }
@@ -320,9 +280,9 @@ void tst_Camera::settingsTakeEffectWithNextStill()
     view.setContour(true);
     view.setUseCamera(true);
     QVERIFY(showView(view));
-    Hues hues;
-    auto viewFrame = [&view] { return Hues(view.frame()); };
-    auto showsGreen = [](const Hues &hues) { return hues.iGreen > iSeen; };
+    PixelCounts::Hues hues;
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
+    auto showsGreen = [](const PixelCounts::Hues &hues) { return hues.iGreen > iSeen; };
     QVERIFY2(waitForFrame(viewFrame, showsGreen, &hues), qPrintable(hues.toString()));
 
     // Hold the stills; the one on its way, if any, arrives with the next events.
@@ -333,7 +293,7 @@ void tst_Camera::settingsTakeEffectWithNextStill()
 
     change(view);
     for (int i = 0; i < 5; ++i) {
-        hues = Hues(view.frame());
+        hues = PixelCounts::Hues(view.frame());
         QVERIFY2(hues.iGreen > iSeen && !changed(hues), qPrintable(hues.toString()));
     }
     QCOMPARE(stills.count(), iStills);
@@ -349,13 +309,13 @@ void tst_Camera::cameraOffBringsFileImageBack()
     QSignalSpy stills(view.imageCapture(), &QCameraImageCapture::imageCaptured);
     view.setUseCamera(true);
     QVERIFY(showView(view));
-    Hues hues;
-    auto viewFrame = [&view] { return Hues(view.frame()); };
+    PixelCounts::Hues hues;
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
     QVERIFY2(waitForFrame(viewFrame, showsStill, &hues), qPrintable(hues.toString()));
 
     view.setUseCamera(false);
     QCOMPARE(view.camera()->state(), QCamera::LoadedState);
-    hues = Hues(view.frame());
+    hues = PixelCounts::Hues(view.frame());
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
 
     // No more requests, so no more stills.
@@ -364,7 +324,7 @@ void tst_Camera::cameraOffBringsFileImageBack()
     for (int i = 0; i < 5; ++i)
         QVERIFY(!view.frame().isNull());
     QCOMPARE(stills.count(), iStills);
-    hues = Hues(view.frame());
+    hues = PixelCounts::Hues(view.frame());
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
 }
 
@@ -426,9 +386,9 @@ void tst_Camera::settingsDialog()
 
     auto frame = [pFlag] {
         pFlag->repaint();
-        return Hues(pFlag->grabFramebuffer());
+        return PixelCounts::Hues(pFlag->grabFramebuffer());
     };
-    Hues hues = frame();
+    PixelCounts::Hues hues = frame();
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
 
     pUseCamera->click();
@@ -436,7 +396,7 @@ void tst_Camera::settingsDialog()
     QVERIFY2(waitForFrame(frame, showsStill, &hues), qPrintable(hues.toString()));
     pContour->click();
     QVERIFY(pFlag->contour());
-    QVERIFY2(waitForFrame(frame, [](const Hues &hues) { return hues.iGreen > iSeen; }, &hues),
+    QVERIFY2(waitForFrame(frame, [](const PixelCounts::Hues &hues) { return hues.iGreen > iSeen; }, &hues),
              qPrintable(hues.toString()));
     pUseCamera->click();
     QVERIFY2(waitForFrame(frame, showsFileImage, &hues), qPrintable(hues.toString()));

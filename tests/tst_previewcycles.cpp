@@ -8,52 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "xview.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace {
-
-// The test's own X connection, for what the host and any other client see of the windows.
-class XView
-{
-public:
-    XView() : pConnection(xcb_connect(nullptr, nullptr)) {}
-    ~XView() { xcb_disconnect(pConnection); }
-
-    xcb_connection_t *connection() const { return pConnection; }
-
-    bool exists(xcb_window_t window) const
-    {
-        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
-            pConnection, xcb_get_window_attributes(pConnection, window), nullptr);
-        const bool bExists = pReply != nullptr;
-        std::free(pReply);
-        return bExists;
-    }
-
-    // Whether the window holds one child, shown.
-    bool showsChild(xcb_window_t window) const
-    {
-        xcb_query_tree_reply_t *pTree =
-            xcb_query_tree_reply(pConnection, xcb_query_tree(pConnection, window), nullptr);
-        if (!pTree)
-            return false;
-        const bool bOne = xcb_query_tree_children_length(pTree) == 1;
-        const xcb_window_t child = bOne ? xcb_query_tree_children(pTree)[0] : 0;
-        std::free(pTree);
-        if (!bOne)
-            return false;
-        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
-            pConnection, xcb_get_window_attributes(pConnection, child), nullptr);
-        const bool bViewable = pReply && pReply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(pReply);
-        return bViewable;
-    }
-
-private:
-    xcb_connection_t *pConnection;
-};
 
 // The stand-in host process and its window.
 class Host

@@ -112,13 +112,10 @@ void tst_SettingsCamera::firstRun()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    QVERIFY(controls.lineEdit->text().isEmpty());
-    QCOMPARE(controls.lineEdit->placeholderText(), QStringLiteral("Flag"));
-    QVERIFY(!controls.useCamera->isChecked());
-    QVERIFY(!controls.contour->isChecked());
+    const QString sDiffer = firstRunDifferences(controls);
+    QVERIFY2(sDiffer.isEmpty(), qPrintable(sDiffer));
+    // With a camera the colour button shows, in the view's colour.
     QTRY_COMPARE(face(controls.color), QColor(0, 255, 0));
-    QCOMPARE(controls.tolerance->value(), 25);
-    QVERIFY(!controls.flag->useCamera());
 }
 
 void tst_SettingsCamera::checkBoxes()

@@ -115,14 +115,9 @@ void tst_SettingsDialog::firstRun()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    QVERIFY(controls.lineEdit->text().isEmpty());
-    QCOMPARE(controls.lineEdit->placeholderText(), QStringLiteral("Flag"));
-    QVERIFY(!controls.useCamera->isChecked());
-    QVERIFY(!controls.contour->isChecked());
-    QCOMPARE(controls.tolerance->value(), 25);
-    // The button is hidden here; its face still shows the view's colour when drawn.
-    const QImage face = controls.color->grab().toImage();
-    QCOMPARE(face.pixelColor(face.rect().center()), QColor(0, 255, 0));
+    // The colour button is hidden here, without a camera.
+    const QString sDiffer = firstRunDifferences(controls);
+    QVERIFY2(sDiffer.isEmpty(), qPrintable(sDiffer));
 
     // Building the dialog changed nothing in the view, and wrote no file yet.
     QVERIFY(controls.flag->filename().isEmpty());

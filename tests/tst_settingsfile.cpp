@@ -2,6 +2,7 @@
 // real views, and a real screensaver run on two screens.
 #include "filebytes.h"
 #include "qtflag.h"
+#include "virtualdisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -358,38 +358,8 @@ void tst_SettingsFile::twoScreens()
     QVERIFY(QFile::copy(VEXILO_EXECUTABLE, directory.filePath("Vexilo.scr")));
     QVERIFY(store(directory.filePath("Vexilo.ini"), "[General]\nContourTolerance=7\nExtra=1\n"));
 
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24", "-screen", "1",
-                        "1024x768x24"});
-    QVERIFY(xvfb.waitForStarted(10000));
-    QByteArray number;
-    while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
-        number += xvfb.readAllStandardOutput();
-    const QByteArray display = ":" + number.trimmed();
-    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
-    QVERIFY(connection && !xcb_connection_has_error(connection));
-    const auto cleanup = qScopeGuard([&] {
-        xcb_disconnect(connection);
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
-    });
-    const auto viewableWindows = [connection] {
-        QVector<xcb_window_t> windows;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
-            xcb_query_tree_reply_t *tree =
-                xcb_query_tree_reply(connection, xcb_query_tree(connection, it.data->root), nullptr);
-            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-                const xcb_window_t id = xcb_query_tree_children(tree)[i];
-                xcb_get_window_attributes_reply_t *attributes =
-                    xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
-                if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                    windows << id;
-                free(attributes);
-            }
-            free(tree);
-        }
-        return windows;
-    };
+    VirtualDisplay display;
+    QVERIFY(display.start());
 
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watch >= 0);
@@ -397,22 +367,14 @@ void tst_SettingsFile::twoScreens()
 
     QProcess saver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromLatin1(display));
+    environment.insert("DISPLAY", display.name());
     saver.setProcessEnvironment(environment);
     saver.setProcessChannelMode(QProcess::ForwardedChannels);
     saver.start(directory.filePath("Vexilo.scr"), {"/s"});
     QVERIFY(saver.waitForStarted(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(viewableWindows().size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.topLevels().size(), 2, 30000);
 
-    xcb_button_press_event_t press = {};
-    press.response_type = XCB_BUTTON_PRESS;
-    press.detail = 1;
-    press.event = viewableWindows().first();
-    press.event_x = 10;
-    press.event_y = 10;
-    press.same_screen = 1;
-    xcb_send_event(connection, 0, press.event, XCB_EVENT_MASK_BUTTON_PRESS, reinterpret_cast<const char *>(&press));
-    xcb_flush(connection);
+    display.pressButton(display.topLevels().first());
     QVERIFY(saver.waitForFinished(30000));
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 #include <QVector>
 
 #include <algorithm>
@@ -44,6 +45,49 @@ inline int hueSectors(const QImage &image)
     const int iMinimum = image.width() * image.height() / 1000;
     return int(std::count_if(vSectors.begin(), vSectors.end(), [iMinimum](int i) { return i >= iMinimum; }));
 }
+
+// How many pixels of a frame show each pure hue. The lit material tints the texture but
+// keeps a pure red, green or blue texel pure; dark pixels (background, shadow) count as none.
+struct Hues
+{
+    int iLit = 0;
+    int iRed = 0;
+    int iGreen = 0;
+    int iBlue = 0;
+    int iYellow = 0;
+    int iWhite = 0;
+
+    Hues() = default;
+    explicit Hues(const QImage &frame)
+    {
+        const QImage image = frame.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int r = qRed(line[x]);
+                const int g = qGreen(line[x]);
+                const int b = qBlue(line[x]);
+                const int m = qMax(r, qMax(g, b));
+                if (m < 40)
+                    continue;
+                ++iLit;
+                const bool bR = r > m / 2, bG = g > m / 2, bB = b > m / 2;
+                const bool bNoR = r < m / 4, bNoG = g < m / 4, bNoB = b < m / 4;
+                iRed += bR && bNoG && bNoB;
+                iGreen += bG && bNoR && bNoB;
+                iBlue += bB && bNoR && bNoG;
+                iYellow += bR && bG && bNoB;
+                iWhite += bR && bG && bB;
+            }
+        }
+    }
+
+    QString toString() const
+    {
+        return QStringLiteral("lit %1: red %2, green %3, blue %4, yellow %5, white %6")
+            .arg(iLit).arg(iRed).arg(iGreen).arg(iBlue).arg(iYellow).arg(iWhite);
+    }
+};
 
 } // namespace PixelCounts
 

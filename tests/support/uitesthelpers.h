@@ -2,6 +2,7 @@
 #ifndef UITESTHELPERS_H
 #define UITESTHELPERS_H
 
+#include "pixelcounts.h"
 #include "qtfileopenbutton.h"
 #include "qtfileopenedit.h"
 #include "qtflag.h"
@@ -175,19 +176,32 @@ inline void clickCloseBox(QWidget *window)
 // Lit pixels of the preview, and how many of them are pure green.
 inline QPair<int, int> greenPixels(QtFlag *flag)
 {
-    const QImage frame = flag->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    int lit = 0;
-    int green = 0;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb pixel = frame.pixel(x, y);
-            if (qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) < 40)
-                continue;
-            ++lit;
-            green += qGreen(pixel) >= 40 && qRed(pixel) < qGreen(pixel) / 4 && qBlue(pixel) < qGreen(pixel) / 4;
-        }
-    }
-    return qMakePair(lit, green);
+    const PixelCounts::Hues hues(flag->grabFramebuffer());
+    return qMakePair(hues.iLit, hues.iGreen);
+}
+
+// What differs from the defaults that the dialog's controls show on a first run, with no
+// settings file; empty when nothing does. The colour button's face is read from its own
+// drawing, which it has whether it is shown or hidden.
+inline QString firstRunDifferences(const Controls &controls)
+{
+    QStringList lDiffer;
+    if (!controls.lineEdit->text().isEmpty())
+        lDiffer << QStringLiteral("image field \"%1\"").arg(controls.lineEdit->text());
+    if (controls.lineEdit->placeholderText() != QLatin1String("Flag"))
+        lDiffer << QStringLiteral("placeholder \"%1\"").arg(controls.lineEdit->placeholderText());
+    if (controls.useCamera->isChecked())
+        lDiffer << QStringLiteral("camera ticked");
+    if (controls.contour->isChecked())
+        lDiffer << QStringLiteral("contour ticked");
+    if (controls.tolerance->value() != 25)
+        lDiffer << QStringLiteral("tolerance %1").arg(controls.tolerance->value());
+    const QImage face = controls.color->grab().toImage();
+    if (face.pixelColor(face.rect().center()) != QColor(0, 255, 0))
+        lDiffer << QStringLiteral("colour face %1").arg(face.pixelColor(face.rect().center()).name());
+    if (controls.flag->useCamera())
+        lDiffer << QStringLiteral("view uses the camera");
+    return lDiffer.join(QStringLiteral(", "));
 }
 
 inline bool showsGreenImage(QtFlag *flag)

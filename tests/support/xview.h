@@ -1,0 +1,176 @@
+#ifndef XVIEW_H
+#define XVIEW_H
+
+#include <QRect>
+#include <QSize>
+#include <QVector>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+// The test's own X connection, for what the host and any other client see of the windows.
+class XView
+{
+public:
+    XView() : pConnection(xcb_connect(nullptr, nullptr)) {}
+    ~XView() { xcb_disconnect(pConnection); }
+    XView(const XView &) = delete;
+    XView &operator=(const XView &) = delete;
+
+    xcb_connection_t *connection() const { return pConnection; }
+    xcb_screen_t *screen() const { return xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data; }
+
+    bool exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+            pConnection, xcb_get_window_attributes(pConnection, window), nullptr);
+        const bool bExists = pReply != nullptr;
+        std::free(pReply);
+        return bExists;
+    }
+
+    bool viewable(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+            pConnection, xcb_get_window_attributes(pConnection, window), nullptr);
+        const bool bViewable = pReply && pReply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(pReply);
+        return bViewable;
+    }
+
+    // Position within the parent and size; the border width through piBorder.
+    QRect geometry(xcb_window_t window, int *piBorder = nullptr) const
+    {
+        xcb_get_geometry_reply_t *pReply =
+            xcb_get_geometry_reply(pConnection, xcb_get_geometry(pConnection, window), nullptr);
+        if (!pReply)
+            return QRect();
+        const QRect rect(pReply->x, pReply->y, pReply->width, pReply->height);
+        if (piBorder)
+            *piBorder = pReply->border_width;
+        std::free(pReply);
+        return rect;
+    }
+
+    // Whether the window holds one child, shown.
+    bool showsChild(xcb_window_t window) const
+    {
+        const QVector<xcb_window_t> vChildren = children(window);
+        return vChildren.size() == 1 && viewable(vChildren.first());
+    }
+
+    QVector<xcb_window_t> children(xcb_window_t window) const
+    {
+        QVector<xcb_window_t> vChildren;
+        xcb_query_tree_reply_t *pTree =
+            xcb_query_tree_reply(pConnection, xcb_query_tree(pConnection, window), nullptr);
+        if (!pTree)
+            return vChildren;
+        const xcb_window_t *pIds = xcb_query_tree_children(pTree);
+        for (int i = 0; i < xcb_query_tree_children_length(pTree); ++i)
+            vChildren << pIds[i];
+        std::free(pTree);
+        return vChildren;
+    }
+
+    // The decorations a window manager is asked to draw, from the Motif hints; -1 if not asked.
+    int decorations(xcb_window_t window) const
+    {
+        const xcb_atom_t hints = atom("_MOTIF_WM_HINTS");
+        xcb_get_property_reply_t *pReply = xcb_get_property_reply(
+            pConnection, xcb_get_property(pConnection, 0, window, hints, hints, 0, 5), nullptr);
+        int iDecorations = -1;
+        if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) >= 12) {
+            const uint32_t *pValues = static_cast<const uint32_t *>(xcb_get_property_value(pReply));
+            const uint32_t kDecorationsFlag = 2;
+            if (pValues[0] & kDecorationsFlag)
+                iDecorations = int(pValues[2]);
+        }
+        std::free(pReply);
+        return iDecorations;
+    }
+
+    xcb_window_t createWindow(const QSize &size)
+    {
+        const xcb_window_t window = xcb_generate_id(pConnection);
+        const uint32_t aValues[] = {screen()->black_pixel};
+        xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, screen()->root, 300, 40,
+                          uint16_t(size.width()), uint16_t(size.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen()->root_visual, XCB_CW_BACK_PIXEL,
+                          aValues);
+        xcb_map_window(pConnection, window);
+        sync();
+        return window;
+    }
+
+    void resize(xcb_window_t window, const QSize &size)
+    {
+        const uint32_t aValues[] = {uint32_t(size.width()), uint32_t(size.height())};
+        xcb_configure_window(pConnection, window,
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, aValues);
+        sync();
+    }
+
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(pConnection, window);
+        sync();
+    }
+
+    // From now on, notes every top-level window that is made or mapped on the screen.
+    void watchWindows()
+    {
+        const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(pConnection, screen()->root, XCB_CW_EVENT_MASK, aMask);
+        sync();
+        seen();
+    }
+
+    struct Seen
+    {
+        // Windows big enough to show something.
+        QVector<xcb_window_t> vCreated;
+        QVector<xcb_window_t> vMapped;
+    };
+
+    // The windows made and mapped since the last call.
+    Seen seen()
+    {
+        sync();
+        Seen seen;
+        while (xcb_generic_event_t *pEvent = xcb_poll_for_event(pConnection)) {
+            if ((pEvent->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                const auto *pCreate = reinterpret_cast<xcb_create_notify_event_t *>(pEvent);
+                // The toolkit's own helper windows are a pixel or three wide.
+                if (pCreate->width > 3 || pCreate->height > 3)
+                    seen.vCreated << pCreate->window;
+            }
+            if ((pEvent->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                seen.vMapped << reinterpret_cast<xcb_map_notify_event_t *>(pEvent)->window;
+            std::free(pEvent);
+        }
+        return seen;
+    }
+
+    // Returns once the server has handled every request sent so far.
+    void sync() const
+    {
+        std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+    }
+
+private:
+    xcb_atom_t atom(const char *pName) const
+    {
+        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(
+            pConnection, xcb_intern_atom(pConnection, 0, uint16_t(std::strlen(pName)), pName), nullptr);
+        const xcb_atom_t result = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(pReply);
+        return result;
+    }
+
+    xcb_connection_t *pConnection;
+};
+
+#endif // XVIEW_H
