@@ -5,7 +5,6 @@
 #include "pixelcounts.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,38 +23,6 @@ namespace {
 // The user the program runs as when the tests run as root.
 const uint kUser = 65534;
 const QSize kHostSize(200, 150);
-
-// Every file and folder under a folder, with the bytes of each file.
-QMap<QString, QByteArray> snapshot(const QString &sFolder)
-{
-    QMap<QString, QByteArray> mFiles;
-    QDirIterator it(sFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString sPath = it.next();
-        mFiles.insert(sPath, it.fileInfo().isDir() ? QByteArray("(folder)") : contents(sPath));
-    }
-    return mFiles;
-}
-
-// The share of the flag's lit pixels in the colour of the test image, a magenta no flag of
-// the built-in mosaic shows much of.
-double magentaShare(const QImage &image)
-{
-    int iLit = 0;
-    int iMagenta = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb rgb = image.pixel(x, y);
-            if (qGray(rgb) <= 16)
-                continue;
-            ++iLit;
-            if (qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60)
-                ++iMagenta;
-        }
-    }
-    return iLit ? double(iMagenta) / iLit : 0.0;
-}
 
 // A machine-wide installation: the program in a folder of its own, a user's home folder, and
 // an image any user can read.
@@ -182,13 +149,13 @@ void tst_SettingsLocation::readOnlyFolder()
     QVERIFY(installation.prepare(false));
     QVERIFY(store(installation.besideFile(), "[General]\nFilename=" + installation.image().toUtf8()
                                                   + "\nContourTolerance=41\nContourColor=#0000ff\n"));
-    const QMap<QString, QByteArray> mFolder = snapshot(installation.folder());
+    const QMap<QString, QByteArray> mFolder = folderSnapshot(installation.folder());
 
     // The first run shows the administrator's image and keeps its settings as the user's own.
     QImage picture;
     QVERIFY(installation.preview(&picture));
-    qDebug("administrator's image: %.2f magenta", magentaShare(picture));
-    QVERIFY(magentaShare(picture) > 0.5);
+    qDebug("administrator's image: %.2f magenta", PixelCounts::magentaShare(picture));
+    QVERIFY(PixelCounts::magentaShare(picture) > 0.5);
     QCOMPARE(contents(installation.userFile()), "[General]\nFilename=" + installation.image().toUtf8()
                         + "\nUseCamera=false\nContour=false\nContourColor=#0000ff\nContourTolerance=41\n");
 
@@ -201,12 +168,12 @@ void tst_SettingsLocation::readOnlyFolder()
     // The run after that reads the user's file, not the administrator's that still names the
     // image: the built-in flags show.
     QVERIFY(installation.preview(&picture));
-    qDebug("built-in image: %.2f magenta", magentaShare(picture));
-    QVERIFY(magentaShare(picture) < 0.1);
+    qDebug("built-in image: %.2f magenta", PixelCounts::magentaShare(picture));
+    QVERIFY(PixelCounts::magentaShare(picture) < 0.1);
     QCOMPARE(contents(installation.userFile()),
              QByteArray("[General]\nFilename=\nUseCamera=false\nContour=false\nContourColor=#0000ff\nContourTolerance=41\n"));
 
-    QCOMPARE(snapshot(installation.folder()), mFolder);
+    QCOMPARE(folderSnapshot(installation.folder()), mFolder);
 }
 
 // Where the user may write beside the program, the settings stay there, as they always have.

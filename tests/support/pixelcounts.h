@@ -30,6 +30,17 @@ inline int lit(const QImage &image)
     return count(image, [](QRgb rgb) { return qGray(rgb) > 24; });
 }
 
+// Of the lit pixels, the share in pure magenta, the colour of the settings tests' image, which no
+// flag of the built-in mosaic shows much of; -1 when nothing is lit.
+inline double magentaShare(const QImage &image)
+{
+    const int iLit = lit(image);
+    const int iMagenta = count(image, [](QRgb rgb) {
+        return qGray(rgb) > 24 && qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60;
+    });
+    return iLit ? double(iMagenta) / iLit : -1.0;
+}
+
 // How many of the six hue sectors the clearly coloured pixels of a picture fill, counting a
 // sector when it holds at least one pixel in a thousand.
 inline int hueSectors(const QImage &image)

@@ -3,52 +3,15 @@
 // it has drawn. The program's read-only folder, with an administrator's settings file naming
 // magenta.png beside the folder, comes from readonlyprogram, which runs this test.
 #include "filebytes.h"
+#include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QFileInfo>
 #include <QtTest>
-
-namespace {
-
-// Every file under a folder with a digest of its bytes.
-QMap<QString, QByteArray> snapshot(const QString &sFolder)
-{
-    QMap<QString, QByteArray> mFiles;
-    QDirIterator it(sFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString sPath = it.next();
-        mFiles.insert(sPath, QCryptographicHash::hash(contents(sPath), QCryptographicHash::Sha1));
-    }
-    return mFiles;
-}
-
-// Of the screen's lit pixels, one in every 64, the share in the test image's magenta, which
-// no flag of the built-in mosaic shows much of; -1 while little of the flag is drawn.
-double magentaShare(const QImage &image)
-{
-    int iLit = 0;
-    int iMagenta = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            const QRgb rgb = image.pixel(x, y);
-            if (qGray(rgb) <= 24)
-                continue;
-            ++iLit;
-            if (qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60)
-                ++iMagenta;
-        }
-    }
-    return iLit > 500 ? double(iMagenta) / iLit : -1.0;
-}
-
-} // namespace
 
 class tst_WinSettingsLocation : public QObject
 {
@@ -97,8 +60,14 @@ double tst_WinSettingsLocation::run()
     if (!pVexilo->waitForScreensaver())
         return -2.0;
     double dShare = -1.0;
+    // Drawn over a good part of the screen, so that the share is the flag's.
     const bool bDrawn = QTest::qWaitFor(
-        [&] { return (dShare = magentaShare(Win32Desktop::grabScreen(Win32Desktop::screenRect()))) >= 0; }, 60000);
+        [&] {
+            const QImage screen = Win32Desktop::grabScreen(Win32Desktop::screenRect());
+            dShare = PixelCounts::magentaShare(screen);
+            return PixelCounts::lit(screen) > 500 * 64;
+        },
+        60000);
     Win32Desktop::sendKey(VK_ESCAPE);
     if (!QTest::qWaitFor([&] { return !pVexilo->isRunning(); }, 30000) || pVexilo->process().exitCode() != 0)
         return -3.0;
@@ -117,7 +86,7 @@ void tst_WinSettingsLocation::readOnlyFolder()
                                                     + "\r\nContourTolerance=41\r\nContourColor=#0000ff\r\n");
     QVERIFY2(!QFile(pVexilo->folder() + "/probe").open(QIODevice::WriteOnly),
              "the program's folder is writable for this user");
-    const QMap<QString, QByteArray> mFolder = snapshot(pVexilo->folder());
+    const QMap<QString, QByteArray> mFolder = folderSnapshot(pVexilo->folder());
 
     // The first run shows the administrator's image and keeps its settings as the user's own.
     double dShare = run();
@@ -141,7 +110,7 @@ void tst_WinSettingsLocation::readOnlyFolder()
     QCOMPARE(contents(userFile()), QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
                                              "ContourColor=#0000ff\r\nContourTolerance=41\r\n"));
 
-    QCOMPARE(snapshot(pVexilo->folder()), mFolder);
+    QCOMPARE(folderSnapshot(pVexilo->folder()), mFolder);
 }
 
 QTEST_MAIN(tst_WinSettingsLocation)
