@@ -1,3 +1,4 @@
+#include "pixelcounts.h"
 #include "qtflag.h"
 #include "qvmaterial.h"
 
@@ -32,30 +33,17 @@ protected:
     }
 };
 
-// First and last lit column of a row of a frame.
-QPair<int, int> litSpan(const QImage &frame, int y)
+// First and last lit pixel of a row (or a column) of a frame: columns of the row, rows of the column.
+QPair<int, int> litRange(const QImage &frame, Qt::Orientation line, int at)
 {
+    const int length = line == Qt::Horizontal ? frame.width() : frame.height();
     int first = -1;
     int last = -1;
-    for (int x = 0; x < frame.width(); ++x) {
-        if (qGray(frame.pixel(x, y)) > 24) {
+    for (int i = 0; i < length; ++i) {
+        if (PixelCounts::isLit(line == Qt::Horizontal ? frame.pixel(i, at) : frame.pixel(at, i))) {
             if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
-    return qMakePair(first, last);
-}
-
-QPair<int, int> litRows(const QImage &frame, int x)
-{
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < frame.height(); ++y) {
-        if (qGray(frame.pixel(x, y)) > 24) {
-            if (first < 0)
-                first = y;
-            last = y;
+                first = i;
+            last = i;
         }
     }
     return qMakePair(first, last);
@@ -192,11 +180,11 @@ void tst_QtFlag::frame()
     QCOMPARE(frame.format(), QImage::Format_RGB32);
     QCOMPARE(qGray(frame.pixel(5, 5)), 0);
 
-    const QPair<int, int> row = litSpan(frame, 150);
+    const QPair<int, int> row = litRange(frame, Qt::Horizontal, 150);
     // The wave moves the edge by at most 0.2 units in depth.
     QVERIFY2(row.first >= 215 && row.first <= 245, qPrintable(QString::number(row.first)));
     QCOMPARE(row.second, 399);
-    const QPair<int, int> column = litRows(frame, 320);
+    const QPair<int, int> column = litRange(frame, Qt::Vertical, 320);
     QVERIFY2(column.first >= 65 && column.first <= 95, qPrintable(QString::number(column.first)));
     QVERIFY2(column.second >= 205 && column.second <= 240, qPrintable(QString::number(column.second)));
 
@@ -214,8 +202,8 @@ void tst_QtFlag::swaysWithTheClock()
     view.resize(400, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const int start = litSpan(view.grabFramebuffer(), 150).first;
-    QTRY_VERIFY_WITH_TIMEOUT(litSpan(view.grabFramebuffer(), 150).first < start - 25, 20000);
+    const int start = litRange(view.grabFramebuffer(), Qt::Horizontal, 150).first;
+    QTRY_VERIFY_WITH_TIMEOUT(litRange(view.grabFramebuffer(), Qt::Horizontal, 150).first < start - 25, 20000);
 }
 
 void tst_QtFlag::timersAccumulate()

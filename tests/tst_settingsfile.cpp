@@ -2,6 +2,7 @@
 // real views, and a real screensaver run on two screens.
 #include "filebytes.h"
 #include "qtflag.h"
+#include "settingswrites.h"
 #include "virtualdisplay.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QtTest>
 
 #include <linux/capability.h>
-#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -90,6 +90,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void directoryInPlace();
+    void twoScreens_data();
     void twoScreens();
 
 private:
@@ -349,21 +350,39 @@ void tst_SettingsFile::directoryInPlace()
     QVERIFY(QFileInfo(sIniFile + "/inside").isDir());
 }
 
+void tst_SettingsFile::twoScreens_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // The first save of a first run puts a file where there was none; the second replaces it.
+    QTest::newRow("first run") << QByteArray() << firstRunFile;
+    QTest::newRow("file with another key") << QByteArray("[General]\nContourTolerance=7\nExtra=1\n")
+                                          << QByteArray("[General]\n"
+                                                        "ContourTolerance=7\n"
+                                                        "Extra=1\n"
+                                                        "Filename=\n"
+                                                        "UseCamera=false\n"
+                                                        "Contour=false\n"
+                                                        "ContourColor=#000000\n");
+}
+
 // Vexilo.scr /s on an X server with two screens: one view per screen, each saving once
 // when the run ends.
 void tst_SettingsFile::twoScreens()
 {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     QVERIFY(QFile::copy(VEXILO_EXECUTABLE, directory.filePath("Vexilo.scr")));
-    QVERIFY(store(directory.filePath("Vexilo.ini"), "[General]\nContourTolerance=7\nExtra=1\n"));
+    if (!before.isEmpty())
+        QVERIFY(store(directory.filePath("Vexilo.ini"), before));
 
     VirtualDisplay display;
     QVERIFY(display.start());
-
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    QVERIFY(inotify_add_watch(watch, QFile::encodeName(directory.path()).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+    SettingsWrites writes(directory.path());
+    QVERIFY(writes.isValid());
 
     QProcess saver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -379,27 +398,8 @@ void tst_SettingsFile::twoScreens()
     QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.exitCode(), 0);
 
-    // Each save puts a new file in place under the name, by a rename or a link.
-    int writes = 0;
-    alignas(inotify_event) char buffer[64 * 1024];
-    ssize_t size;
-    while ((size = read(watch, buffer, sizeof(buffer))) > 0) {
-        for (char *p = buffer; p < buffer + size;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(p);
-            if (event->len && qstrcmp(event->name, "Vexilo.ini") == 0)
-                ++writes;
-            p += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(watch);
-    QCOMPARE(writes, 2);
-    QCOMPARE(contents(directory.filePath("Vexilo.ini")), QByteArray("[General]\n"
-                                                                    "ContourTolerance=7\n"
-                                                                    "Extra=1\n"
-                                                                    "Filename=\n"
-                                                                    "UseCamera=false\n"
-                                                                    "Contour=false\n"
-                                                                    "ContourColor=#000000\n"));
+    QCOMPARE(writes.count(), 2);
+    QCOMPARE(contents(directory.filePath("Vexilo.ini")), after);
 }
 
 QTEST_MAIN(tst_SettingsFile)

@@ -1,4 +1,6 @@
+#include "filebytes.h"
 #include "flagtestview.h"
+#include "pixelcounts.h"
 #include "qtflag.h"
 
 #include <QBuffer>
@@ -39,34 +41,9 @@ QImage builtInImage()
     return QImage(QStringLiteral(":/tex/flag1.png")).convertToFormat(QImage::Format_RGBA8888);
 }
 
-// What a texel of a pure colour looks like on the lit cloth: the material
-// scales the channels but never brings up one that the texel lacks.
-enum Hue { Dark, Red, Green, Blue, Yellow, Magenta, Light, Other };
+using PixelCounts::Hue;
 
-Hue hueOf(QRgb pixel)
-{
-    const int r = qRed(pixel);
-    const int g = qGreen(pixel);
-    const int b = qBlue(pixel);
-    const int high = qMax(r, qMax(g, b));
-    const int low = qMin(r, qMin(g, b));
-    if (high < 40)
-        return Dark;
-    if (low > 80 && high - low < 70)
-        return Light;
-    if (r > 40 && g < r / 3 && b < r / 3)
-        return Red;
-    if (g > 40 && r < g / 3 && b < g / 3)
-        return Green;
-    if (b > 40 && r < b / 3 && g < b / 3)
-        return Blue;
-    if (r > 40 && g > 40 && b < qMin(r, g) / 3)
-        return Yellow;
-    if (r > 40 && b > 40 && g < qMin(r, b) / 3)
-        return Magenta;
-    return Other;
-}
-
+// How many pixels show a hue, and where their middle is.
 struct HueCount
 {
     int iCount = 0;
@@ -80,7 +57,7 @@ HueCount countHue(const QImage &frame, Hue hue)
     double sy = 0.0;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
-            if (hueOf(frame.pixel(x, y)) == hue) {
+            if (PixelCounts::hueOf(frame.pixel(x, y)) == hue) {
                 ++result.iCount;
                 sx += x;
                 sy += y;
@@ -96,13 +73,13 @@ HueCount countHue(const QImage &frame, Hue hue)
 // flags among it. A single-coloured picture has one of these at most.
 bool showsBuiltIn(const QImage &frame)
 {
-    return countHue(frame, Light).iCount > 2000 && countHue(frame, Red).iCount > 100
-        && countHue(frame, Green).iCount > 20 && countHue(frame, Blue).iCount > 20;
+    return countHue(frame, Hue::White).iCount > 2000 && countHue(frame, Hue::Red).iCount > 100
+        && countHue(frame, Hue::Green).iCount > 20 && countHue(frame, Hue::Blue).iCount > 20;
 }
 
 bool showsSolid(const QImage &frame, Hue hue)
 {
-    return countHue(frame, hue).iCount > 5000 && countHue(frame, Light).iCount == 0;
+    return countHue(frame, hue).iCount > 5000 && countHue(frame, Hue::White).iCount == 0;
 }
 
 QImage solid(const QColor &colour, const QSize &size = QSize(64, 48))
@@ -121,10 +98,7 @@ QString writeImage(const QTemporaryDir &dir, const QString &name, const QImage &
 QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return store(path, bytes) ? path : QString();
 }
 
 QByteArray bigEndian(quint32 value)
@@ -329,10 +303,10 @@ void tst_Texture::imageIsUpright()
     QCOMPARE(view.filename(), path);
 
     const QImage frame = view.frame();
-    const HueCount red = countHue(frame, Red);
-    const HueCount green = countHue(frame, Green);
-    const HueCount blue = countHue(frame, Blue);
-    const HueCount yellow = countHue(frame, Yellow);
+    const HueCount red = countHue(frame, Hue::Red);
+    const HueCount green = countHue(frame, Hue::Green);
+    const HueCount blue = countHue(frame, Hue::Blue);
+    const HueCount yellow = countHue(frame, Hue::Yellow);
     for (const HueCount &quadrant : {red, green, blue, yellow})
         QVERIFY2(quadrant.iCount > 200, qPrintable(QString::number(quadrant.iCount)));
     QVERIFY(red.pCentroid.x() < green.pCentroid.x());
@@ -372,7 +346,7 @@ void tst_Texture::chosenFileShows()
 
     view.loadTexture(path);
     QCOMPARE(view.filename(), path);
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 }
 
 void tst_Texture::pathThatDoesNotLoad_data()
@@ -423,7 +397,7 @@ void tst_Texture::pathThatDoesNotLoad()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.loadTexture(good);
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 
     view.loadTexture(path);
     QCOMPARE(view.filename(), QString());
@@ -452,7 +426,7 @@ void tst_Texture::typedPathCharacterByCharacter()
     QCOMPARE(view.textureImage(), builtInImage());
     view.loadTexture(path);
     QCOMPARE(view.filename(), path);
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 }
 
 // The emptied path is what the settings file keeps, so the next view does not
@@ -514,8 +488,8 @@ void tst_Texture::oversizedImageStillShows()
     QCOMPARE(qMin(texture.width(), texture.height()), qRound(64.0 * max / length));
 
     const QImage frame = view.frame();
-    const HueCount red = countHue(frame, Red);
-    const HueCount blue = countHue(frame, Blue);
+    const HueCount red = countHue(frame, Hue::Red);
+    const HueCount blue = countHue(frame, Hue::Blue);
     QVERIFY(red.iCount > 1000);
     QVERIFY(blue.iCount > 1000);
     if (wide)
@@ -535,17 +509,17 @@ void tst_Texture::cameraOffReadsFileAnew()
     view.loadTexture(path);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 
     view.setUseCamera(true);
     QVERIFY(view.useCamera());
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 
     QVERIFY(solid(Qt::green).save(path, "PNG"));
     view.setUseCamera(false);
     QVERIFY(!view.useCamera());
     QCOMPARE(view.filename(), path);
-    QVERIFY(showsSolid(view.frame(), Green));
+    QVERIFY(showsSolid(view.frame(), Hue::Green));
 
     view.setUseCamera(true);
     QVERIFY(QFile::remove(path));
@@ -563,13 +537,13 @@ void tst_Texture::showReadsFileAnew()
     view.loadTexture(path);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(showsSolid(view.frame(), Magenta));
+    QVERIFY(showsSolid(view.frame(), Hue::Magenta));
 
     view.hide();
     QVERIFY(solid(Qt::green).save(path, "PNG"));
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(showsSolid(view.frame(), Green));
+    QVERIFY(showsSolid(view.frame(), Hue::Green));
 }
 
 // A still that arrives empty must not blank the flag.
@@ -579,11 +553,11 @@ void tst_Texture::emptyStillKeepsPicture()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setTextureImage(solid(Qt::green));
-    QVERIFY(showsSolid(view.frame(), Green));
+    QVERIFY(showsSolid(view.frame(), Hue::Green));
 
     view.setTextureImage(QImage());
     QCOMPARE(view.textureImage(), solid(Qt::green).convertToFormat(QImage::Format_RGBA8888));
-    QVERIFY(showsSolid(view.frame(), Green));
+    QVERIFY(showsSolid(view.frame(), Hue::Green));
 }
 
 // Texture work done from outside the view's paint, with another view's context
@@ -605,7 +579,7 @@ void tst_Texture::outsideWorkUsesOwnContext()
     first.loadTexture(path);
     second.doneCurrent();
 
-    QVERIFY(showsSolid(first.frame(), Magenta));
+    QVERIFY(showsSolid(first.frame(), Hue::Magenta));
     QCOMPARE(second.textureImage(), builtInImage());
     QVERIFY(showsBuiltIn(second.frame()));
 }

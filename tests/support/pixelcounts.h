@@ -24,21 +24,15 @@ inline int count(const QImage &image, const std::function<bool(QRgb)> &test)
     return iCount;
 }
 
-// Pixels brighter than the black around the cloth.
-inline int lit(const QImage &image)
+// A pixel brighter than the black around the cloth.
+inline bool isLit(QRgb rgb)
 {
-    return count(image, [](QRgb rgb) { return qGray(rgb) > 24; });
+    return qGray(rgb) > 24;
 }
 
-// Of the lit pixels, the share in pure magenta, the colour of the settings tests' image, which no
-// flag of the built-in mosaic shows much of; -1 when nothing is lit.
-inline double magentaShare(const QImage &image)
+inline int lit(const QImage &image)
 {
-    const int iLit = lit(image);
-    const int iMagenta = count(image, [](QRgb rgb) {
-        return qGray(rgb) > 24 && qRed(rgb) > qGreen(rgb) + 60 && qBlue(rgb) > qGreen(rgb) + 60;
-    });
-    return iLit ? double(iMagenta) / iLit : -1.0;
+    return count(image, isLit);
 }
 
 // How many of the six hue sectors the clearly coloured pixels of a picture fill, counting a
@@ -57,8 +51,38 @@ inline int hueSectors(const QImage &image)
     return int(std::count_if(vSectors.begin(), vSectors.end(), [iMinimum](int i) { return i >= iMinimum; }));
 }
 
-// How many pixels of a frame show each pure hue. The lit material tints the texture but
-// keeps a pure red, green or blue texel pure; dark pixels (background, shadow) count as none.
+// What a pixel of the lit cloth shows. The lit material tints the texture but keeps a pure
+// red, green or blue texel pure: it scales the channels and brings up none the texel lacks.
+// A channel counts as present above half the brightest one and as absent below a quarter of
+// it; dark pixels (background, shadow) have no hue.
+enum class Hue { Dark, Red, Green, Blue, Yellow, Magenta, White, Other };
+
+inline Hue hueOf(QRgb rgb)
+{
+    const int r = qRed(rgb);
+    const int g = qGreen(rgb);
+    const int b = qBlue(rgb);
+    const int m = qMax(r, qMax(g, b));
+    if (m < 40)
+        return Hue::Dark;
+    const bool bR = r > m / 2, bG = g > m / 2, bB = b > m / 2;
+    const bool bNoR = r < m / 4, bNoG = g < m / 4, bNoB = b < m / 4;
+    if (bR && bG && bB)
+        return Hue::White;
+    if (bR && bNoG && bNoB)
+        return Hue::Red;
+    if (bG && bNoR && bNoB)
+        return Hue::Green;
+    if (bB && bNoR && bNoG)
+        return Hue::Blue;
+    if (bR && bG && bNoB)
+        return Hue::Yellow;
+    if (bR && bB && bNoG)
+        return Hue::Magenta;
+    return Hue::Other;
+}
+
+// How many pixels of a frame show each hue; iLit counts those that are not dark.
 struct Hues
 {
     int iLit = 0;
@@ -66,6 +90,7 @@ struct Hues
     int iGreen = 0;
     int iBlue = 0;
     int iYellow = 0;
+    int iMagenta = 0;
     int iWhite = 0;
 
     Hues() = default;
@@ -75,30 +100,35 @@ struct Hues
         for (int y = 0; y < image.height(); ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                const int r = qRed(line[x]);
-                const int g = qGreen(line[x]);
-                const int b = qBlue(line[x]);
-                const int m = qMax(r, qMax(g, b));
-                if (m < 40)
-                    continue;
+                switch (hueOf(line[x])) {
+                case Hue::Dark: continue;
+                case Hue::Red: ++iRed; break;
+                case Hue::Green: ++iGreen; break;
+                case Hue::Blue: ++iBlue; break;
+                case Hue::Yellow: ++iYellow; break;
+                case Hue::Magenta: ++iMagenta; break;
+                case Hue::White: ++iWhite; break;
+                case Hue::Other: break;
+                }
                 ++iLit;
-                const bool bR = r > m / 2, bG = g > m / 2, bB = b > m / 2;
-                const bool bNoR = r < m / 4, bNoG = g < m / 4, bNoB = b < m / 4;
-                iRed += bR && bNoG && bNoB;
-                iGreen += bG && bNoR && bNoB;
-                iBlue += bB && bNoR && bNoG;
-                iYellow += bR && bG && bNoB;
-                iWhite += bR && bG && bB;
             }
         }
     }
 
     QString toString() const
     {
-        return QStringLiteral("lit %1: red %2, green %3, blue %4, yellow %5, white %6")
-            .arg(iLit).arg(iRed).arg(iGreen).arg(iBlue).arg(iYellow).arg(iWhite);
+        return QStringLiteral("lit %1: red %2, green %3, blue %4, yellow %5, magenta %6, white %7")
+            .arg(iLit).arg(iRed).arg(iGreen).arg(iBlue).arg(iYellow).arg(iMagenta).arg(iWhite);
     }
 };
+
+// Of the pixels with a hue, the share in magenta, the colour of the settings tests' image, which
+// no flag of the built-in mosaic shows much of; -1 when nothing is lit.
+inline double magentaShare(const QImage &image)
+{
+    const Hues hues(image);
+    return hues.iLit ? double(hues.iMagenta) / hues.iLit : -1.0;
+}
 
 } // namespace PixelCounts
 

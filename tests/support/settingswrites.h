@@ -10,9 +10,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-// Counts the writes of the settings file Vexilo.ini in a folder: a new file renamed over it,
-// or a write in place. The settings class also opens the file for writing just to lock it;
-// such an open without a change does not count.
+// Counts the writes of the settings file Vexilo.ini in a folder: a new file renamed over it, a
+// new file linked in under the name where there was none, or a write in place (also the one of
+// a program that creates the file by opening it). An open for writing without a change, as for
+// locking, does not count.
 class SettingsWrites
 {
 public:
@@ -21,7 +22,7 @@ public:
     {
         if (iWatch >= 0
             && inotify_add_watch(iWatch, QFile::encodeName(sDirectory).constData(),
-                                 IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+                                 IN_CREATE | IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MOVED_TO) < 0) {
             ::close(iWatch);
             iWatch = -1;
         }
@@ -42,6 +43,8 @@ public:
         count();
         iWrites = 0;
         bModified = false;
+        bCreated = false;
+        bCreating = false;
     }
 
     int count()
@@ -54,12 +57,25 @@ public:
                 p += sizeof(inotify_event) + pEvent->len;
                 if (!pEvent->len || std::strcmp(pEvent->name, "Vexilo.ini") != 0)
                     continue;
-                if (pEvent->mask & IN_MODIFY)
+                // A new file under the name is one write. Linked in, it shows IN_CREATE alone;
+                // opened into being, IN_CREATE and at once IN_OPEN, and what that open writes
+                // belongs to the same write.
+                if (pEvent->mask & IN_CREATE) {
+                    ++iWrites;
+                    bCreated = true;
+                    continue;
+                }
+                if ((pEvent->mask & IN_OPEN) && bCreated)
+                    bCreating = true;
+                bCreated = false;
+                if ((pEvent->mask & IN_MODIFY) && !bCreating)
                     bModified = true;
                 if ((pEvent->mask & IN_MOVED_TO) || ((pEvent->mask & IN_CLOSE_WRITE) && bModified))
                     ++iWrites;
-                if (pEvent->mask & IN_CLOSE_WRITE)
+                if (pEvent->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
                     bModified = false;
+                    bCreating = false;
+                }
             }
         }
         return iWrites;
@@ -81,6 +97,8 @@ private:
     int iWatch;
     int iWrites = 0;
     bool bModified = false;
+    bool bCreated = false;  // the last event was the file's creation
+    bool bCreating = false; // the open that created the file is still open
 };
 
 #endif // SETTINGSWRITES_H

@@ -10,30 +10,19 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 
 using namespace PixelCounts;
 using namespace Win32Desktop;
 
 namespace {
 
-bool reddish(QRgb rgb)
-{
-    return qRed(rgb) > qGreen(rgb) + 30 && qRed(rgb) > qBlue(rgb) + 30;
-}
-
-bool bluish(QRgb rgb)
-{
-    return qBlue(rgb) > qRed(rgb) + 30 && qBlue(rgb) > qGreen(rgb) + 30;
-}
-
-// The spread of brightness over the pixels that pass the test: from the 5th to the 95th percentile.
-int brightnessSpread(const QImage &image, const std::function<bool(QRgb)> &test)
+// The spread of brightness over the pixels of a hue: from the 5th to the 95th percentile.
+int brightnessSpread(const QImage &image, Hue hue)
 {
     QVector<int> vValues;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (test(image.pixel(x, y)))
+            if (hueOf(image.pixel(x, y)) == hue)
                 vValues << QColor(image.pixel(x, y)).value();
         }
     }
@@ -68,9 +57,7 @@ void tst_WinScreensaver::fullScreen()
     QCOMPARE(windowRect(hSaver), screenRect());
     QCOMPARE(GetWindowLongW(hSaver, GWL_STYLE) & WS_CAPTION, 0);
     // The flag shows on the screen.
-    const auto lit = [](QRgb rgb) { return qGray(rgb) > 24; };
-    QTRY_VERIFY_WITH_TIMEOUT(count(grabScreen(screenRect()), lit) > screenRect().width() * screenRect().height() / 20,
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(lit(grabScreen(screenRect())) > screenRect().width() * screenRect().height() / 20, 60000);
 
     // The hidden pointer is not looked at here: under Wine the pointer's handle that another
     // process can read does not lead to its image.
@@ -169,15 +156,14 @@ void tst_WinScreensaver::copiesFrame()
     // Black around the cloth, and the cloth a good part of the screen.
     QCOMPARE(qGray(frame.pixel(2, 2)), 0);
     QCOMPARE(qGray(frame.pixel(2, frame.height() - 3)), 0);
-    const int iLit = count(frame, [](QRgb rgb) { return qGray(rgb) > 24; });
+    const int iLit = lit(frame);
     QVERIFY2(iLit > frame.width() * frame.height() / 20, qPrintable(QString::number(iLit)));
 
     if (bJpeg) {
         // Both halves of the picture show, each shaded by the light as the cloth folds.
-        const int iRed = count(frame, reddish);
-        const int iBlue = count(frame, bluish);
-        QVERIFY2(iRed > iLit / 10 && iBlue > iLit / 10, qPrintable(QString("%1 %2").arg(iRed).arg(iBlue)));
-        const int iSpread = brightnessSpread(frame, reddish);
+        const Hues hues(frame);
+        QVERIFY2(hues.iRed > iLit / 10 && hues.iBlue > iLit / 10, qPrintable(hues.toString()));
+        const int iSpread = brightnessSpread(frame, Hue::Red);
         QVERIFY2(iSpread > 25, qPrintable(QString::number(iSpread)));
     } else {
         // The mosaic's flags in many colours: the picture is on the cloth.
