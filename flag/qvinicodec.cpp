@@ -349,8 +349,8 @@ QByteArray QvIniCodec::escapedKey(const QString &sKey)
         } else {
             out += "%U";
             char acCode[4];
-            for (int i = 3; i >= 0; --i, ch >>= 4)
-                acCode[i] = acHexDigits[ch % 16];
+            for (int iDigit = 3; iDigit >= 0; --iDigit, ch >>= 4)
+                acCode[iDigit] = acHexDigits[ch % 16];
             out.append(acCode, 4);
         }
     }

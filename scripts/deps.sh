@@ -30,9 +30,46 @@ vexilo_install_packages() {
         -o DPkg::Lock::Timeout=600 "${missing[@]}"
 }
 
+# vexilo_build FOLDER [CMAKE_OPTION...] [--target TARGET...]: configures the build folder and
+# builds the targets named, or everything.
 vexilo_build() {
     local dir=$1
     shift
-    cmake -S "$vexilo_root" -B "$dir" "$@" || return 1
-    cmake --build "$dir" -j"$(nproc)"
+    local options=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = --target ]; then
+            shift
+            targets=("$@")
+            break
+        fi
+        options+=("$1")
+        shift
+    done
+    cmake -S "$vexilo_root" -B "$dir" "${options[@]}" || return 1
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+    else
+        cmake --build "$dir" -j"$(nproc)"
+    fi
+}
+
+# vexilo_start_xvfb [XVFB_OPTION...]: starts a virtual X server on a free display of its own,
+# sets DISPLAY to it and vexilo_xvfb_pid to the server's process.
+vexilo_start_xvfb() {
+    local display_file display
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$display_file" >/dev/null 2>&1 &
+    vexilo_xvfb_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$display_file" ] && break
+        kill -0 "$vexilo_xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    display=$(head -n1 "$display_file")
+    rm -f "$display_file"
+    if [ -z "$display" ]; then
+        echo "The virtual X server did not start" >&2
+        return 1
+    fi
+    export DISPLAY=:$display
 }

@@ -6,6 +6,9 @@
 # Qt built static (build-windows-static/): VEXILO_WINDOWS_QT_STATIC, or else
 # ../shared/windows-sdk/qt5.15.8-mingw64-win-static.tar.xz, the same way.
 
+# What cross-building for Windows needs; the tests and the benchmark add Wine and Xvfb, the package NSIS.
+vexilo_windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils)
+
 vexilo_windows_build_folder() {
     if [ "$1" = static ]; then
         echo "$vexilo_root/build-windows-static"
@@ -69,7 +72,7 @@ vexilo_wine_session() {
     export WINEDEBUG=-all
     # No offer to download Mono or Gecko while the prefix is made.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    xvfb_pid=
+    vexilo_xvfb_pid=
     cleanup() {
         "$wineserver" -k >/dev/null 2>&1 || true
         # Wine's device host sometimes outlives its server, stuck on a pipe and deaf to SIGTERM;
@@ -78,32 +81,18 @@ vexilo_wine_session() {
         for environ in /proc/[0-9]*/environ; do
             if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
                 environ=${environ#/proc/}
-                [ "${environ%/environ}" = "$xvfb_pid" ] || kill -KILL "${environ%/environ}" 2>/dev/null || true
+                [ "${environ%/environ}" = "$vexilo_xvfb_pid" ] || kill -KILL "${environ%/environ}" 2>/dev/null || true
             fi
         done
-        if [ -n "$xvfb_pid" ]; then
-            kill "$xvfb_pid" 2>/dev/null || true
-            wait "$xvfb_pid" 2>/dev/null || true
+        if [ -n "$vexilo_xvfb_pid" ]; then
+            kill "$vexilo_xvfb_pid" 2>/dev/null || true
+            wait "$vexilo_xvfb_pid" 2>/dev/null || true
         fi
     }
     trap cleanup EXIT
-    display_file=$(mktemp)
     # Large enough for the flag view's tests of a 1920 x 1080 view in a window with a frame; a
     # black root, so that whatever lit pixels a test finds on the screen are a program's own.
-    Xvfb -displayfd 3 -screen 0 2048x1536x24 -br -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [ -s "$display_file" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    display=$(head -n1 "$display_file")
-    rm -f "$display_file"
-    if [ -z "$display" ]; then
-        echo "The virtual X server did not start" >&2
-        return 1
-    fi
-    export DISPLAY=:$display
+    vexilo_start_xvfb -screen 0 2048x1536x24 -br || return 1
 
     # Wine's server opens the files its programs ask for. Run as root, it would write where a
     # user cannot, in a read-only folder say: as root, the server, and what runs through

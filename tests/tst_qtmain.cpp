@@ -1,5 +1,6 @@
 // The screensaver window with real input: key presses, buttons and pointer moves go through the
 // X server's test extension, exactly as a keyboard and a mouse would send them.
+#include "filebytes.h"
 #include "pixelcounts.h"
 
 #include <QClipboard>
@@ -469,10 +470,7 @@ void tst_QtMain::screensaverProcess()
     const QString sProgram = dir.filePath(QStringLiteral("Vexilo.scr"));
     QVERIFY(QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram));
     const QString sIniFile = dir.filePath(QStringLiteral("Vexilo.ini"));
-    QFile ini(sIniFile);
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    QVERIFY(ini.write("[General]\r\nContourTolerance=37\r\n") > 0);
-    ini.close();
+    QVERIFY(store(sIniFile, "[General]\r\nContourTolerance=37\r\n"));
     SettingsWrites writes(dir.path());
     QVERIFY(writes.isValid());
 

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "filebytes.h"
 #include "pixelcounts.h"
 #include "qtpreview.h"
 #include "settingswrites.h"
@@ -119,10 +120,8 @@ public:
     // Gives the program a settings file to read and starts counting its writes afresh.
     bool seed()
     {
-        QFile ini(iniFile());
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\r\nContourTolerance=37\r\n") < 0)
+        if (!store(iniFile(), "[General]\r\nContourTolerance=37\r\n"))
             return false;
-        ini.close();
         pWrites->reset();
         return true;
     }
@@ -193,12 +192,9 @@ bool tst_QtPreview::startPreview(QProcess &preview, const QString &sHandle, cons
     preview.start(sandbox.program(), {QStringLiteral("/p"), sHandle});
     if (!preview.waitForStarted(10000))
         return false;
-    QVector<xcb_window_t> vChildren;
-    const bool bShown = QTest::qWaitFor(
-        [&] { return (vChildren = xView.children(host.id())).size() == 1 && xView.viewable(vChildren.first()); },
-        30000);
+    const bool bShown = QTest::qWaitFor([&] { return xView.showsChild(host.id()); }, 30000);
     if (bShown && pWindow)
-        *pWindow = vChildren.first();
+        *pWindow = xView.children(host.id()).first();
     return bShown;
 }
 
@@ -401,17 +397,9 @@ void tst_QtPreview::embedsHostThatAppearsLate()
     QVERIFY(QTest::qWaitFor([&] { return !xView.seen().vCreated.isEmpty(); }, 30000));
     QVERIFY(preview.state() == QProcess::Running);
 
-    const uint32_t aValues[] = {xView.screen()->black_pixel};
-    xcb_create_window(xView.connection(), XCB_COPY_FROM_PARENT, host, xView.screen()->root, 300, 40,
-                      uint16_t(kHostSize.width()), uint16_t(kHostSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      xView.screen()->root_visual, XCB_CW_BACK_PIXEL, aValues);
-    xcb_map_window(xView.connection(), host);
-    xView.sync();
-
-    QVector<xcb_window_t> vChildren;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (vChildren = xView.children(host)).size() == 1 && xView.viewable(vChildren.first()); }, 30000));
-    QCOMPARE(xView.geometry(vChildren.first()), QRect(QPoint(0, 0), kHostSize));
+    QCOMPARE(xView.createWindow(kHostSize, host), host);
+    QVERIFY(QTest::qWaitFor([&] { return xView.showsChild(host); }, 30000));
+    QCOMPARE(xView.geometry(xView.children(host).first()), QRect(QPoint(0, 0), kHostSize));
     QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(grab(host, kHostSize)) > kHostSize.width() * kHostSize.height() / 20, 10000);
 
     xView.destroy(host);

@@ -30,7 +30,7 @@ private:
 void tst_RunModes::cleanup()
 {
     if (hHost)
-        display.destroy(hHost);
+        display.view().destroy(hHost);
     hHost = 0;
 }
 
@@ -83,7 +83,7 @@ void tst_RunModes::mode()
 
     xcb_window_t host = 0;
     if (mode == "preview") {
-        host = hHost = display.createHost(QSize(152, 112));
+        host = hHost = display.view().createWindow(QSize(152, 112));
         arguments.replaceInStrings("{host}", QString::number(host));
     }
     QProcess process;
@@ -110,7 +110,7 @@ void tst_RunModes::mode()
         QTRY_VERIFY_WITH_TIMEOUT((inside = display.children(host, 0)).size() == 1, 15000);
         QCOMPARE(inside.at(0).geometry, QRect(0, 0, 152, 112));
         QVERIFY(display.topLevels().size() == 1); // the host alone
-        display.destroy(host);
+        display.view().destroy(host);
         hHost = 0;
     }
     QVERIFY(process.waitForFinished(15000));

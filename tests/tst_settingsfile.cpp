@@ -1,6 +1,7 @@
 // The settings file beside the executable, as the flag views read and write it: real files,
 // real views, and a real screensaver run on two screens.
 #include "filebytes.h"
+#include "inifiles.h"
 #include "qtflag.h"
 #include "settingswrites.h"
 #include "virtualdisplay.h"
@@ -65,13 +66,6 @@ private:
     __user_cap_data_struct saved[2] = {};
 };
 
-const QByteArray firstRunFile = "[General]\n"
-                                "Filename=\n"
-                                "UseCamera=false\n"
-                                "Contour=false\n"
-                                "ContourColor=#00ff00\n"
-                                "ContourTolerance=25\n";
-
 } // namespace
 
 class tst_SettingsFile : public QObject
@@ -117,7 +111,7 @@ void tst_SettingsFile::firstRun()
         QCOMPARE(view.contourTolerance(), 25);
         QVERIFY(!QFileInfo::exists(sIniFile));
     }
-    QCOMPARE(contents(sIniFile), firstRunFile);
+    QCOMPARE(contents(sIniFile), firstRunFile());
 }
 
 void tst_SettingsFile::conversions_data()
@@ -356,7 +350,7 @@ void tst_SettingsFile::twoScreens_data()
     QTest::addColumn<QByteArray>("after");
 
     // The first save of a first run puts a file where there was none; the second replaces it.
-    QTest::newRow("first run") << QByteArray() << firstRunFile;
+    QTest::newRow("first run") << QByteArray() << firstRunFile();
     QTest::newRow("file with another key") << QByteArray("[General]\nContourTolerance=7\nExtra=1\n")
                                           << QByteArray("[General]\n"
                                                         "ContourTolerance=7\n"

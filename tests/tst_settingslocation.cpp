@@ -2,6 +2,7 @@
 // previews, run as an unprivileged user in a window of the stand-in host, and the files they
 // leave in that user's configuration folder and beside the program.
 #include "filebytes.h"
+#include "inifiles.h"
 #include "pixelcounts.h"
 
 #include <QDir>
@@ -183,12 +184,7 @@ void tst_SettingsLocation::writableFolder()
     QVERIFY(installation.prepare(true));
     QImage picture;
     QVERIFY(installation.preview(&picture));
-    QCOMPARE(contents(installation.besideFile()), QByteArray("[General]\n"
-                                                             "Filename=\n"
-                                                             "UseCamera=false\n"
-                                                             "Contour=false\n"
-                                                             "ContourColor=#00ff00\n"
-                                                             "ContourTolerance=25\n"));
+    QCOMPARE(contents(installation.besideFile()), firstRunFile());
     QCOMPARE(QDir(installation.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vexilo.ini", "Vexilo.scr"}));
     QVERIFY(!QFileInfo::exists(installation.home() + "/.config/Vexilo"));
 }

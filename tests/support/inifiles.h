@@ -1,8 +1,8 @@
 #ifndef INIFILES_H
 #define INIFILES_H
 
-// Settings files written and read through QSettings in a given format, for comparing this
-// program's INI dialect with Qt's own QSettings::IniFormat.
+// Settings files: written and read through QSettings in a given format, for comparing this
+// program's INI dialect with Qt's own QSettings::IniFormat, and the file a first run writes.
 #include "filebytes.h"
 
 #include <QByteArray>
@@ -77,6 +77,17 @@ inline QByteArray native(QByteArray text)
     text.replace("\n", "\r\n");
 #endif
     return text;
+}
+
+// The settings file a first run writes, with no file before it.
+inline QByteArray firstRunFile()
+{
+    return native("[General]\n"
+                  "Filename=\n"
+                  "UseCamera=false\n"
+                  "Contour=false\n"
+                  "ContourColor=#00ff00\n"
+                  "ContourTolerance=25\n");
 }
 
 #endif // INIFILES_H

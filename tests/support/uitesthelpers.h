@@ -2,6 +2,7 @@
 #ifndef UITESTHELPERS_H
 #define UITESTHELPERS_H
 
+#include "filebytes.h"
 #include "pixelcounts.h"
 #include "qtfileopenbutton.h"
 #include "qtfileopenedit.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
@@ -117,20 +117,13 @@ inline QString iniFile()
 
 inline bool writeIni(const QStringList &lines)
 {
-    QFile file(iniFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QStringLiteral("[General]\r\n%1\r\n").arg(lines.join(QStringLiteral("\r\n"))).toLatin1());
-    return true;
+    return store(iniFile(), QStringLiteral("[General]\r\n%1\r\n").arg(lines.join(QStringLiteral("\r\n"))).toLatin1());
 }
 
 // A key's value as the file on disk holds it; null when the key is not there.
 inline QString iniValue(const QString &key)
 {
-    QFile file(iniFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : contents(iniFile()).split('\n')) {
         const QString text = QString::fromLatin1(line.trimmed());
         if (text.startsWith(key + QLatin1Char('=')))
             return text.mid(key.size() + 1);
@@ -173,13 +166,6 @@ inline void clickCloseBox(QWidget *window)
     QCoreApplication::sendEvent(window->windowHandle(), &event);
 }
 
-// Lit pixels of the preview, and how many of them are pure green.
-inline QPair<int, int> greenPixels(QtFlag *flag)
-{
-    const PixelCounts::Hues hues(flag->grabFramebuffer());
-    return qMakePair(hues.iLit, hues.iGreen);
-}
-
 // What differs from the defaults that the dialog's controls show on a first run, with no
 // settings file; empty when nothing does. The colour button's face is read from its own
 // drawing, which it has whether it is shown or hidden.
@@ -204,10 +190,11 @@ inline QString firstRunDifferences(const Controls &controls)
     return lDiffer.join(QStringLiteral(", "));
 }
 
+// The preview shows a picture in pure green: nine in ten of its lit pixels are.
 inline bool showsGreenImage(QtFlag *flag)
 {
-    const QPair<int, int> pixels = greenPixels(flag);
-    return pixels.first > 1000 && pixels.second > pixels.first * 9 / 10;
+    const PixelCounts::Hues hues(flag->grabFramebuffer());
+    return hues.iLit > 1000 && hues.iGreen > hues.iLit * 9 / 10;
 }
 
 // Runs the event loop as the entry routine does, until closing the dialog ends it;

@@ -1,16 +1,15 @@
 #ifndef VIRTUALDISPLAY_H
 #define VIRTUALDISPLAY_H
 
+#include "xview.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QRect>
-#include <QSize>
+#include <QScopedPointer>
 #include <QString>
 #include <QVector>
 
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 // A top-level window on one of the screens.
@@ -31,8 +30,7 @@ public:
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
     ~VirtualDisplay()
     {
-        if (pConnection)
-            xcb_disconnect(pConnection);
+        pView.reset();
         if (xvfb.state() != QProcess::NotRunning) {
             xvfb.terminate();
             xvfb.waitForFinished(5000);
@@ -49,40 +47,30 @@ public:
         while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
             number += xvfb.readAllStandardOutput();
         sName = ":" + QString::fromLatin1(number.trimmed());
-        pConnection = xcb_connect(qPrintable(sName), nullptr);
-        return pConnection && !xcb_connection_has_error(pConnection);
+        pView.reset(new XView(sName));
+        return !xcb_connection_has_error(pView->connection());
     }
 
     QString name() const { return sName; }
-    xcb_connection_t *connection() const { return pConnection; }
+    // The test's connection to this display; windows it makes go on the first screen.
+    XView &view() const { return *pView; }
 
     QVector<xcb_screen_t *> screens() const
     {
         QVector<xcb_screen_t *> list;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(pConnection)); it.rem; xcb_screen_next(&it))
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(pView->connection())); it.rem; xcb_screen_next(&it))
             list << it.data;
         return list;
     }
 
-    // The mapped children of a window, with their geometry.
+    // The mapped children of a window on the given screen, with their geometry.
     QVector<Window> children(xcb_window_t parent, int screen) const
     {
         QVector<Window> list;
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(pConnection, xcb_query_tree(pConnection, parent), nullptr);
-        if (!tree)
-            return list;
-        const xcb_window_t *ids = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                pConnection, xcb_get_window_attributes(pConnection, ids[i]), nullptr);
-            xcb_get_geometry_reply_t *geometry =
-                xcb_get_geometry_reply(pConnection, xcb_get_geometry(pConnection, ids[i]), nullptr);
-            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                list << Window{ids[i], screen, QRect(geometry->x, geometry->y, geometry->width, geometry->height)};
-            std::free(attributes);
-            std::free(geometry);
+        for (const xcb_window_t id : pView->children(parent)) {
+            if (pView->viewable(id))
+                list << Window{id, screen, pView->geometry(id)};
         }
-        std::free(tree);
         return list;
     }
 
@@ -95,25 +83,6 @@ public:
         return list;
     }
 
-    xcb_window_t createHost(const QSize &size)
-    {
-        xcb_screen_t *screen = screens().first();
-        const xcb_window_t id = xcb_generate_id(pConnection);
-        const uint32_t values[] = {screen->black_pixel};
-        xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, id, screen->root, 10, 10, size.width(),
-                          size.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL, values);
-        xcb_map_window(pConnection, id);
-        xcb_flush(pConnection);
-        return id;
-    }
-
-    void destroy(xcb_window_t id)
-    {
-        xcb_destroy_window(pConnection, id);
-        xcb_flush(pConnection);
-    }
-
     void pressButton(const Window &window)
     {
         xcb_button_press_event_t event = {};
@@ -124,8 +93,9 @@ public:
         event.event_x = 10;
         event.event_y = 10;
         event.same_screen = 1;
-        xcb_send_event(pConnection, 0, window.id, XCB_EVENT_MASK_BUTTON_PRESS, reinterpret_cast<const char *>(&event));
-        xcb_flush(pConnection);
+        xcb_send_event(pView->connection(), 0, window.id, XCB_EVENT_MASK_BUTTON_PRESS,
+                       reinterpret_cast<const char *>(&event));
+        pView->sync();
     }
 
     void requestClose(const Window &window)
@@ -134,26 +104,18 @@ public:
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window.id;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.type = pView->atom("WM_PROTOCOLS");
+        event.data.data32[0] = pView->atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(pConnection, 0, window.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-        xcb_flush(pConnection);
+        xcb_send_event(pView->connection(), 0, window.id, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        pView->sync();
     }
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(pConnection, xcb_intern_atom(pConnection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
     QProcess xvfb;
     QString sName;
-    xcb_connection_t *pConnection = nullptr;
+    QScopedPointer<XView> pView;
 };
 
 #endif // VIRTUALDISPLAY_H

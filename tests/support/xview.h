@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QVector>
 
 #include <cstdint>
@@ -10,11 +11,15 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-// The test's own X connection, for what the host and any other client see of the windows.
+// The test's own X connection, for what the host and any other client see of the windows: to
+// the display the test runs on, or to the one named.
 class XView
 {
 public:
-    XView() : pConnection(xcb_connect(nullptr, nullptr)) {}
+    explicit XView(const QString &sDisplay = QString())
+        : pConnection(xcb_connect(sDisplay.isEmpty() ? nullptr : sDisplay.toLocal8Bit().constData(), nullptr))
+    {
+    }
     ~XView() { xcb_disconnect(pConnection); }
     XView(const XView &) = delete;
     XView &operator=(const XView &) = delete;
@@ -92,9 +97,12 @@ public:
         return iDecorations;
     }
 
-    xcb_window_t createWindow(const QSize &size)
+    // A black window of the size, mapped on the first screen; under the id given, which
+    // xcb_generate_id() reserved beforehand, or a new one.
+    xcb_window_t createWindow(const QSize &size, xcb_window_t window = 0)
     {
-        const xcb_window_t window = xcb_generate_id(pConnection);
+        if (!window)
+            window = xcb_generate_id(pConnection);
         const uint32_t aValues[] = {screen()->black_pixel};
         xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, screen()->root, 300, 40,
                           uint16_t(size.width()), uint16_t(size.height()), 0,
@@ -160,7 +168,6 @@ public:
         std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
     }
 
-private:
     xcb_atom_t atom(const char *pName) const
     {
         xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(
@@ -170,6 +177,7 @@ private:
         return result;
     }
 
+private:
     xcb_connection_t *pConnection;
 };
 

@@ -1,6 +1,7 @@
 // The screensaver as Windows starts it: Vexilo.scr /s covers the screen with one window, ends
 // with exit code 0 on a key, a button or sustained mouse movement, and the S key copies the
 // frame, the lit and textured cloth, to the clipboard as an opaque picture.
+#include "filebytes.h"
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
@@ -135,9 +136,7 @@ void tst_WinScreensaver::copiesFrame()
         }
         const QString sImage = vexilo.folder() + QStringLiteral("/halves.jpg");
         QVERIFY(halves.save(sImage, "jpg", 95));
-        QFile ini(vexilo.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\r\nFilename=" + sImage.toUtf8() + "\r\n");
+        QVERIFY(store(vexilo.settingsFile(), "[General]\r\nFilename=" + sImage.toUtf8() + "\r\n"));
     }
 
     vexilo.start({"/s"});

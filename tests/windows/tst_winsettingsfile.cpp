@@ -4,6 +4,7 @@
 // ends it with a key, and checks the file's bytes, which Windows' own QSettings writes as well
 // when given the same file and values.
 #include "filebytes.h"
+#include "inifiles.h"
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
@@ -61,9 +62,7 @@ void tst_WinSettingsFile::written_data()
     QTest::addColumn<QByteArray>("after");
 
     // "{dir}" stands for the folder of the executable.
-    QTest::newRow("no file: six lines") << QByteArray()
-                                        << QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
-                                                      "ContourColor=#00ff00\r\nContourTolerance=25\r\n");
+    QTest::newRow("no file: six lines") << QByteArray() << firstRunFile();
     QTest::newRow("order and letter case kept, keys matched in any case")
         << QByteArray("[General]\r\nContourTolerance=7\r\ncontourcolor=red\r\nFILENAME=\r\nUseCamera=false\r\n"
                       "contour=TRUE\r\n")

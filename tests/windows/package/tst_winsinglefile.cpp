@@ -2,6 +2,7 @@
 // uses are inside it and the others are not, and it runs as screensaver and as settings dialog,
 // in camera mode with no camera, and on a Windows without Media Foundation (the "N" editions,
 // which Wine stands in for with those DLLs disabled).
+#include "filebytes.h"
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
@@ -85,13 +86,11 @@ void tst_WinSingleFile::alone()
 
 void tst_WinSingleFile::staticPlugins()
 {
-    QFile file(QStringLiteral(VEXILO_EXECUTABLE));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     // The Windows platform, the DirectShow camera, the image readers and the Vista style; no other
     // platform, no audio, playlist, bearer or input plugin.
     QStringList lExpected{"DSServicePlugin", "QGifPlugin", "QICOPlugin", "QJpegPlugin",
                           "QWindowsIntegrationPlugin", "QWindowsVistaStylePlugin"};
-    QCOMPARE(pluginClasses(file.readAll()), lExpected);
+    QCOMPARE(pluginClasses(contents(QStringLiteral(VEXILO_EXECUTABLE))), lExpected);
 }
 
 void tst_WinSingleFile::runs_data()
@@ -116,11 +115,8 @@ void tst_WinSingleFile::runs()
 
     VexiloProcess vexilo;
     QVERIFY(vexilo.isValid());
-    if (bCamera) {
-        QFile ini(vexilo.settingsFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\r\nUseCamera=true\r\n");
-    }
+    if (bCamera)
+        QVERIFY(store(vexilo.settingsFile(), "[General]\r\nUseCamera=true\r\n"));
     QScopedPointer<WithoutMediaFoundation> pWithout(bWithoutMediaFoundation ? new WithoutMediaFoundation : nullptr);
     QVERIFY(!pWithout || pWithout->isValid());
     vexilo.start({sSwitch});
