@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "previewhostprocess.h"
+#include "programcopy.h"
 #include "xview.h"
 
 #include <csignal>
@@ -16,33 +18,13 @@
 
 namespace {
 
-// The stand-in host process and its window.
+// The stand-in host process and its window, killed if asked.
 class Host
 {
 public:
-    ~Host()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-
-    bool start()
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).dir().filePath(QStringLiteral("previewhost")), QStringList());
-        window = xcb_window_t(readLine().trimmed().toUInt());
-        return window != 0;
-    }
-
-    xcb_window_t id() const { return window; }
-
-    bool destroyWindow()
-    {
-        process.write("destroy\n");
-        return readLine().trimmed() == "ok";
-    }
+    bool start() { return process.start(); }
+    xcb_window_t id() const { return process.window(); }
+    bool destroyWindow() { return process.destroyWindow(); }
 
     bool kill()
     {
@@ -51,15 +33,7 @@ public:
     }
 
 private:
-    QByteArray readLine()
-    {
-        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
-        }
-        return process.readLine();
-    }
-
-    QProcess process;
-    xcb_window_t window = 0;
+    PreviewHostProcess process;
 };
 
 // Processes running the given executable, found by what /proc says they run.
@@ -110,8 +84,8 @@ void tst_PreviewCycles::startStopCycles()
     QVERIFY(!xcb_connection_has_error(xView.connection()));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString sProgram = dir.filePath(QStringLiteral("Vexilo.scr"));
-    QVERIFY(QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram));
+    const QString sProgram = copyProgram(dir.path());
+    QVERIFY(!sProgram.isEmpty());
 
     QList<qint64> lPids;
     for (int i = 0; i < iCycles; ++i) {

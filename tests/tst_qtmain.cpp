@@ -2,6 +2,7 @@
 // X server's test extension, exactly as a keyboard and a mouse would send them.
 #include "filebytes.h"
 #include "pixelcounts.h"
+#include "programcopy.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -467,8 +468,8 @@ void tst_QtMain::screensaverProcess()
 {
     // A copy of the program in a folder of its own, so that its settings file is private.
     QTemporaryDir dir;
-    const QString sProgram = dir.filePath(QStringLiteral("Vexilo.scr"));
-    QVERIFY(QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram));
+    const QString sProgram = copyProgram(dir.path());
+    QVERIFY(!sProgram.isEmpty());
     const QString sIniFile = dir.filePath(QStringLiteral("Vexilo.ini"));
     QVERIFY(store(sIniFile, "[General]\r\nContourTolerance=37\r\n"));
     SettingsWrites writes(dir.path());

@@ -1,9 +1,7 @@
 // The preview as the host runs it: a real Vexilo.scr /p process embedded in a window that
 // another process (or this test) owns, watched through X.
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -16,6 +14,8 @@
 
 #include "filebytes.h"
 #include "pixelcounts.h"
+#include "previewhostprocess.h"
+#include "programcopy.h"
 #include "qtpreview.h"
 #include "settingswrites.h"
 #include "xview.h"
@@ -36,14 +36,8 @@ public:
     explicit Host(XView &_xView) : xView(_xView) {}
     ~Host()
     {
-        if (process.state() != QProcess::NotRunning) {
-            process.closeWriteChannel();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        } else if (window && xView.exists(window)) {
+        if (!process.isRunning() && window && xView.exists(window))
             xView.destroy(window);
-        }
     }
 
     bool start(bool bOwnProcess, const QSize &size = kHostSize)
@@ -52,16 +46,14 @@ public:
             window = xView.createWindow(size);
             return true;
         }
-        const QString sHost = QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).dir().filePath("previewhost");
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(sHost, {QString::number(size.width()), QString::number(size.height())});
-        const QByteArray line = readLine();
-        window = xcb_window_t(line.trimmed().toUInt());
-        return window != 0;
+        if (!process.start(size))
+            return false;
+        window = process.window();
+        return true;
     }
 
     xcb_window_t id() const { return window; }
-    bool isProcess() const { return process.state() != QProcess::NotRunning; }
+    bool isProcess() const { return process.isRunning(); }
 
     bool resize(const QSize &size)
     {
@@ -69,7 +61,7 @@ public:
             xView.resize(window, size);
             return true;
         }
-        return command(QStringLiteral("resize %1 %2").arg(size.width()).arg(size.height()));
+        return process.resize(size);
     }
 
     bool destroyWindow()
@@ -78,28 +70,15 @@ public:
             xView.destroy(window);
             return true;
         }
-        return command(QStringLiteral("destroy"));
+        return process.destroyWindow();
     }
 
     // Ends the host process, whose windows then go with it.
-    void quit() { process.closeWriteChannel(); }
+    void quit() { process.quit(); }
 
 private:
-    QByteArray readLine()
-    {
-        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
-        }
-        return process.readLine();
-    }
-
-    bool command(const QString &sCommand)
-    {
-        process.write(sCommand.toLatin1() + '\n');
-        return readLine().trimmed() == "ok";
-    }
-
     XView &xView;
-    QProcess process;
+    PreviewHostProcess process;
     xcb_window_t window = 0;
 };
 
@@ -110,8 +89,10 @@ class Sandbox
 public:
     bool prepare()
     {
-        sProgram = dir.filePath("Vexilo.scr");
-        if (!dir.isValid() || !QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), sProgram))
+        if (!dir.isValid())
+            return false;
+        sProgram = copyProgram(dir.path());
+        if (sProgram.isEmpty())
             return false;
         pWrites.reset(new SettingsWrites(dir.path()));
         return pWrites->isValid();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "programcopy.h"
 #include "virtualdisplay.h"
 
 #include <xcb/xcb.h>
@@ -37,7 +38,7 @@ void tst_RunModes::cleanup()
 void tst_RunModes::initTestCase()
 {
     QVERIFY(directory.isValid());
-    QVERIFY(QFile::copy(VEXILO_EXECUTABLE, directory.filePath("Vexilo.scr")));
+    QVERIFY(!copyProgram(directory.path()).isEmpty());
     QVERIFY(display.start());
     QCOMPARE(display.screens().size(), 2);
 }

@@ -2,6 +2,7 @@
 // real views, and a real screensaver run on two screens.
 #include "filebytes.h"
 #include "inifiles.h"
+#include "programcopy.h"
 #include "qtflag.h"
 #include "settingswrites.h"
 #include "virtualdisplay.h"
@@ -369,7 +370,7 @@ void tst_SettingsFile::twoScreens()
     QFETCH(QByteArray, after);
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    QVERIFY(QFile::copy(VEXILO_EXECUTABLE, directory.filePath("Vexilo.scr")));
+    QVERIFY(!copyProgram(directory.path()).isEmpty());
     if (!before.isEmpty())
         QVERIFY(store(directory.filePath("Vexilo.ini"), before));
 

@@ -4,6 +4,8 @@
 #include "filebytes.h"
 #include "inifiles.h"
 #include "pixelcounts.h"
+#include "previewhostprocess.h"
+#include "programcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,7 @@ public:
         QImage image(64, 64, QImage::Format_RGB32);
         image.fill(QColor(255, 0, 255));
         if (!QDir().mkpath(sFolder) || !QDir().mkpath(sHome) || !image.save(sImage)
-            || !QFile::copy(QStringLiteral(VEXILO_EXECUTABLE), program()))
+            || copyProgram(sFolder) != program())
             return false;
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -76,13 +78,10 @@ public:
     // comes back through pPicture.
     bool preview(QImage *pPicture)
     {
-        QProcess host;
-        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        host.start(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).dir().filePath("previewhost"),
-                   {QString::number(kHostSize.width()), QString::number(kHostSize.height())});
-        if (!host.waitForReadyRead(30000))
+        PreviewHostProcess host;
+        if (!host.start(kHostSize))
             return false;
-        const WId hostWindow = WId(host.readLine().trimmed().toULongLong());
+        const WId hostWindow = WId(host.window());
 
         QProcess preview;
         preview.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -114,7 +113,7 @@ public:
             },
             60000);
         // The end of its input ends the host, and its window with it.
-        host.closeWriteChannel();
+        host.quit();
         host.waitForFinished(10000);
         const bool bEnded = preview.waitForFinished(30000) && preview.exitStatus() == QProcess::NormalExit
                             && preview.exitCode() == 0;

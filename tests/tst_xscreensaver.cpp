@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "programcopy.h"
+
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -32,7 +34,7 @@ void tst_XScreenSaver::initTestCase()
     QVERIFY(pConnection && !xcb_connection_has_error(pConnection));
     pScreen = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data;
     QVERIFY(directory.isValid());
-    QVERIFY(QFile::copy(VEXILO_EXECUTABLE, directory.filePath("Vexilo.scr")));
+    QVERIFY(!copyProgram(directory.path()).isEmpty());
     QVERIFY(QFile::copy(VEXILO_SOURCE_DIR "/resources/xscreensaver/vexilo-xscreensaver",
                         directory.filePath("vexilo-xscreensaver")));
 }
