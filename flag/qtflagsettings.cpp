@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -24,6 +25,15 @@ bool canReplace(const QString &sFile)
         return false;
     QTemporaryFile probe(file.absolutePath() + QStringLiteral("/Vexilo.ini.XXXXXX"));
     return probe.open();
+}
+
+// Only a regular file is read or written. Anything else in its place (a folder, a FIFO, a
+// socket, a device) is there but unreadable: opening a FIFO waits for a writer without end,
+// and a save would put a file where it stood.
+bool isOtherThanFile(const QString &sFile)
+{
+    const QFileInfo file(sFile);
+    return file.exists() && !file.isFile();
 }
 
 } // namespace
@@ -50,16 +60,23 @@ void QtFlag::loadSettings()
         sFile = sSharedIniFile;
     if (sFile.isEmpty() || !QFile::exists(sFile))
         return;
-    QSettings settings(sFile, QvIniFormat::format());
-    sFilename = settings.value(QStringLiteral("Filename")).toString();
-    bUseCamera = settings.value(QStringLiteral("UseCamera")).toBool();
-    bContour = settings.value(QStringLiteral("Contour")).toBool();
-    cContourColor = QColor(settings.value(QStringLiteral("ContourColor")).toString());
-    iContourTolerance = settings.value(QStringLiteral("ContourTolerance")).toInt();
+    QScopedPointer<QSettings> pSettings;
+    if (!isOtherThanFile(sFile))
+        pSettings.reset(new QSettings(sFile, QvIniFormat::format()));
+    const auto value = [&pSettings](const char *pcKey) {
+        return pSettings ? pSettings->value(QLatin1String(pcKey)) : QVariant();
+    };
+    sFilename = value("Filename").toString();
+    bUseCamera = value("UseCamera").toBool();
+    bContour = value("Contour").toBool();
+    cContourColor = QColor(value("ContourColor").toString());
+    iContourTolerance = value("ContourTolerance").toInt();
 }
 
 void QtFlag::saveSettings()
 {
+    if (isOtherThanFile(sIniFile))
+        return;
     // The user's own folder is made on the first save; the one beside the executable exists.
     if (!QDir().mkpath(QFileInfo(sIniFile).absolutePath()) || !QvIniFormat::canLock(sIniFile))
         return;

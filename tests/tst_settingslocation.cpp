@@ -6,6 +6,7 @@
 #include "pixelcounts.h"
 #include "previewhostprocess.h"
 #include "programcopy.h"
+#include "xinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,21 +87,7 @@ public:
         const WId hostWindow = WId(host.window());
 
         QProcess preview;
-        preview.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", sHome);
-        environment.remove("XDG_CONFIG_HOME");
-        environment.remove("XDG_RUNTIME_DIR");
-        if (QFileInfo::exists(authority()))
-            environment.insert("XAUTHORITY", authority());
-        preview.setProcessEnvironment(environment);
-        preview.setWorkingDirectory(sHome);
-        const QStringList lArguments = {QStringLiteral("/p"), QString::number(hostWindow)};
-        if (bRoot)
-            preview.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program()}
-                                         + lArguments);
-        else
-            preview.start(program(), lArguments);
+        start(preview, {QStringLiteral("/p"), QString::number(hostWindow)});
 
         // The flag is drawn over a good part of the host's area, on black where the host's
         // own window is grey.
@@ -120,6 +109,31 @@ public:
         return bShown && bEnded;
     }
 
+    // Starts Vexilo.scr with the arguments, as the user, in the user's home folder.
+    void start(QProcess &process, const QStringList &lArguments) const
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", sHome);
+        environment.remove("XDG_CONFIG_HOME");
+        environment.remove("XDG_RUNTIME_DIR");
+        if (QFileInfo::exists(authority()))
+            environment.insert("XAUTHORITY", authority());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(sHome);
+        if (bRoot)
+            process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program()}
+                                         + lArguments);
+        else
+            process.start(program(), lArguments);
+    }
+
+    // Gives the user a file or folder made here, as the user would have made it.
+    bool giveToUser(const QString &sPath) const
+    {
+        return !bRoot || chown(QFile::encodeName(sPath).constData(), kUser, kUser) == 0;
+    }
+
 private:
     QString authority() const { return sHome + "/.Xauthority"; }
 
@@ -139,6 +153,8 @@ class tst_SettingsLocation : public QObject
 private slots:
     void readOnlyFolder();
     void writableFolder();
+    void fifoInPlace_data();
+    void fifoInPlace();
 };
 
 // The administrator's file beside the program is where the user's own file starts; from then
@@ -186,6 +202,99 @@ void tst_SettingsLocation::writableFolder()
     QCOMPARE(contents(installation.besideFile()), firstRunFile());
     QCOMPARE(QDir(installation.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Vexilo.ini", "Vexilo.scr"}));
     QVERIFY(!QFileInfo::exists(installation.home() + "/.config/Vexilo"));
+}
+
+void tst_SettingsLocation::fifoInPlace_data()
+{
+    QTest::addColumn<bool>("bUserFile");
+    QTest::addColumn<bool>("bWriter");
+
+    QTest::newRow("beside the program, no writer") << false << false;
+    QTest::newRow("beside the program, a writer comes and goes") << false << true;
+    QTest::newRow("the user's own file, the program's folder read-only") << true << false;
+}
+
+// A FIFO where the settings file goes is there but unreadable, as a folder there is: nothing
+// opens it (opening one waits for a writer), so the screensaver shows the built-in flag with
+// every key missing, ends on a key, and leaves the FIFO as it was, with nothing written into it.
+void tst_SettingsLocation::fifoInPlace()
+{
+    QFETCH(bool, bUserFile);
+    QFETCH(bool, bWriter);
+    XInput input;
+    QVERIFY(input.isValid());
+    Installation installation;
+    QVERIFY(installation.prepare(!bUserFile));
+    const QString sFifo = bUserFile ? installation.userFile() : installation.besideFile();
+    QVERIFY(QDir().mkpath(QFileInfo(sFifo).path()));
+    QVERIFY(mkfifo(QFile::encodeName(sFifo).constData(), 0600) == 0);
+    if (bUserFile) {
+        QVERIFY(installation.giveToUser(installation.home() + "/.config"));
+        QVERIFY(installation.giveToUser(QFileInfo(sFifo).path()));
+        // The administrator's file, which a user's own file, once there, stands in front of.
+        QVERIFY(store(installation.besideFile(), "[General]\nFilename=" + installation.image().toUtf8() + "\n"));
+    }
+    QVERIFY(installation.giveToUser(sFifo));
+    struct stat before = {};
+    QVERIFY(stat(QFile::encodeName(sFifo).constData(), &before) == 0);
+    const QMap<QString, QByteArray> mFolder = bUserFile ? folderSnapshot(installation.folder()) : QMap<QString, QByteArray>();
+
+    // The test's own end for reading catches anything written into the FIFO.
+    const int iReader = open(QFile::encodeName(sFifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(iReader >= 0);
+    const auto closeReader = qScopeGuard([iReader] { close(iReader); });
+    const QByteArray offered = "[General]\nFilename=" + installation.image().toUtf8() + "\nContourTolerance=41\n";
+    int iWriter = -1;
+    if (bWriter) {
+        iWriter = open(QFile::encodeName(sFifo).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(iWriter >= 0);
+        QCOMPARE(write(iWriter, offered.constData(), size_t(offered.size())), ssize_t(offered.size()));
+    }
+    const auto closeWriter = qScopeGuard([&iWriter] {
+        if (iWriter >= 0)
+            close(iWriter);
+    });
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    input.moveTo(screen.center());
+    QProcess saver;
+    installation.start(saver, {QStringLiteral("/s")});
+    QVERIFY(saver.waitForStarted(10000));
+    // The built-in flags, not the magenta image the FIFO offers or the administrator's file names.
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT((picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                              PixelCounts::lit(picture) > screen.width() * screen.height() / 10),
+                             60000);
+    qDebug("magenta share %.2f", PixelCounts::magentaShare(picture));
+    QVERIFY(PixelCounts::magentaShare(picture) < 0.1);
+    if (bWriter) {
+        close(iWriter);
+        iWriter = -1;
+    }
+
+    input.key(kKeyEscape, true);
+    input.key(kKeyEscape, false);
+    QVERIFY(saver.waitForFinished(30000));
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+
+    struct stat after = {};
+    QVERIFY(stat(QFile::encodeName(sFifo).constData(), &after) == 0);
+    QVERIFY(S_ISFIFO(after.st_mode));
+    QCOMPARE(after.st_ino, before.st_ino);
+    QByteArray received(offered.size() + 4096, '\0');
+    const ssize_t iRead = read(iReader, received.data(), size_t(received.size()));
+    received.resize(int(qMax<ssize_t>(0, iRead)));
+    QCOMPARE(received, bWriter ? offered : QByteArray());
+    const QStringList lAll = {QStringLiteral("Vexilo.ini"), QStringLiteral("Vexilo.scr")};
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(installation.folder()).entryList(everything), lAll);
+    if (bUserFile) {
+        QCOMPARE(folderSnapshot(installation.folder()), mFolder);
+        QCOMPARE(QDir(QFileInfo(sFifo).path()).entryList(everything), QStringList{QStringLiteral("Vexilo.ini")});
+    } else {
+        QVERIFY(!QFileInfo::exists(installation.home() + "/.config/Vexilo"));
+    }
 }
 
 QTEST_MAIN(tst_SettingsLocation)
