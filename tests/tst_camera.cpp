@@ -1,3 +1,4 @@
+#include "childoutput.h"
 #include "flagtestview.h"
 #include "pixelcounts.h"
 #include "qtflag.h"
@@ -169,7 +170,7 @@ void tst_Camera::noCamera()
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("noCamera") });
         QVERIFY(child.waitForFinished(240000));
-        const QByteArray sOutput = child.readAll();
+        const QByteArray sOutput = passOnOutput(child);
         if (sOutput.contains("SKIP   : tst_Camera::noCamera()"))
             QSKIP("This machine has a camera.");
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, sOutput.constData());

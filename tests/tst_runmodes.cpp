@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "childoutput.h"
 #include "programcopy.h"
 #include "virtualdisplay.h"
 
@@ -119,7 +120,7 @@ void tst_RunModes::mode()
     QCOMPARE(process.exitCode(), 0);
     QTRY_VERIFY(display.topLevels().isEmpty());
     // The camera backend is complete: without a camera it finds none, and complains of nothing missing.
-    const QByteArray output = process.readAll();
+    const QByteArray output = passOnOutput(process);
     QVERIFY2(!output.contains("is missing"), output.constData());
 }
 
@@ -128,6 +129,7 @@ void tst_RunModes::previewWithoutHandle()
     QProcess process;
     QVERIFY(startProgram(process, {"/p"}));
     QVERIFY(process.waitForFinished(15000));
+    passOnOutput(process);
     QVERIFY(process.exitCode() != 0);
     QVERIFY(display.topLevels().isEmpty());
 }

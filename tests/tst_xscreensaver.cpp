@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "childoutput.h"
 #include "programcopy.h"
 
 #include <xcb/xcb.h>
@@ -113,11 +114,12 @@ void tst_XScreenSaver::notAWindowId()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XSCREENSAVER_WINDOW", "not-a-window");
     process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(directory.filePath("vexilo-xscreensaver"), QStringList());
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY(process.exitCode() != 0);
-    QVERIFY(process.readAllStandardError().contains("not a window id"));
+    QVERIFY(passOnOutput(process).contains("not a window id"));
 }
 
 QTEST_GUILESS_MAIN(tst_XScreenSaver)
