@@ -45,8 +45,10 @@ bool QtPreview::waitForHost()
 void QtPreview::showEvent(QShowEvent *event)
 {
     QtFlag::showEvent(event);
-    // A host that is gone by now is noticed by the first timer event.
-    waitForHost();
+    // A host found once and gone by now is not waited for again: the first timer event
+    // notices it, and ends the preview.
+    if (!bEmbedded)
+        waitForHost();
     startTimer(1000, Qt::CoarseTimer);
 }
 

@@ -142,6 +142,7 @@ private slots:
     void keepsSizeWhenHostResized();
     void endsWhenHostGoes_data();
     void endsWhenHostGoes();
+    void endsWhenHostGoesBeforeFirstFrame();
     void endsWithoutHost_data();
     void endsWithoutHost();
     void waitsForHostTwoSecondsAtMost();
@@ -277,6 +278,45 @@ void tst_QtPreview::endsWhenHostGoes()
     QCOMPARE(preview.exitCode(), 0);
     QCOMPARE(sandbox.writes(), 1);
     QVERIFY2(iEnded < 600, qPrintable(QString::number(iEnded)));
+}
+
+// The host goes the moment the preview's window is inside it, before the first frame. The
+// host was found, so there is nothing to wait for: the preview ends at its first timer tick,
+// well inside the two seconds it would wait for a host not yet there, and no window of its
+// own is shown or left anywhere.
+void tst_QtPreview::endsWhenHostGoesBeforeFirstFrame()
+{
+    xView.watchWindows();
+    const xcb_window_t host = xView.createWindow(kHostSize);
+    // A connection of its own, so that the host goes as soon as the preview's window is in it.
+    XView watcher;
+    QVERIFY(!xcb_connection_has_error(watcher.connection()));
+    const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(watcher.connection(), host, XCB_CW_EVENT_MASK, aMask);
+    watcher.sync();
+
+    QProcess preview;
+    preview.setProcessChannelMode(QProcess::ForwardedChannels);
+    preview.start(sandbox.program(), {QStringLiteral("/p"), QString::number(host)});
+    QVERIFY(preview.waitForStarted(10000));
+    QVERIFY(watcher.waitForReparent(host, 30000));
+    xcb_destroy_window(watcher.connection(), host);
+    watcher.sync();
+    QElapsedTimer tGone;
+    tGone.start();
+
+    QVERIFY(sandbox.waitForWrites(1, 10000));
+    const qint64 iEnded = tGone.elapsed();
+    QVERIFY(preview.waitForFinished(10000));
+    qDebug("preview ended %lld ms after its host window", iEnded);
+    QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.exitCode(), 0);
+    QCOMPARE(sandbox.writes(), 1);
+    QVERIFY2(iEnded < 1500, qPrintable(QString::number(iEnded)));
+    const XView::Seen seen = xView.seen();
+    QCOMPARE(seen.vMapped, QVector<xcb_window_t>{host});
+    for (xcb_window_t window : seen.vCreated)
+        QVERIFY2(!xView.exists(window), qPrintable(QString::number(window)));
 }
 
 void tst_QtPreview::endsWithoutHost_data()

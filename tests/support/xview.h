@@ -1,6 +1,7 @@
 #ifndef XVIEW_H
 #define XVIEW_H
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <xcb/xcb.h>
 
 // The test's own X connection, for what the host and any other client see of the windows: to
@@ -160,6 +162,26 @@ public:
             std::free(pEvent);
         }
         return seen;
+    }
+
+    // Waits until a window is made a child of the parent, whose substructure this connection
+    // watches; false if none is within the time.
+    bool waitForReparent(xcb_window_t parent, int iTimeout)
+    {
+        QElapsedTimer tWait;
+        tWait.start();
+        pollfd descriptor = {xcb_get_file_descriptor(pConnection), POLLIN, 0};
+        while (!tWait.hasExpired(iTimeout)) {
+            while (xcb_generic_event_t *pEvent = xcb_poll_for_event(pConnection)) {
+                const bool bFound = (pEvent->response_type & 0x7f) == XCB_REPARENT_NOTIFY
+                                    && reinterpret_cast<xcb_reparent_notify_event_t *>(pEvent)->parent == parent;
+                std::free(pEvent);
+                if (bFound)
+                    return true;
+            }
+            poll(&descriptor, 1, int(qMax<qint64>(1, iTimeout - tWait.elapsed())));
+        }
+        return false;
     }
 
     // Returns once the server has handled every request sent so far.
