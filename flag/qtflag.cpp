@@ -27,6 +27,7 @@ QtFlag::QtFlag(QWidget *parent)
     , iContourTolerance(25)
     , cContourColor(Qt::green)
     , dElapsed(0.0)
+    , bTextureFresh(false)
 {
     initResources();
     tElapsed.start();
@@ -135,10 +136,15 @@ QSize QtFlag::sizeHint() const
 void QtFlag::showEvent(QShowEvent *event)
 {
     QOpenGLWidget::showEvent(event);
-    if (bUseCamera)
+    if (bUseCamera) {
         pCamera->start();
-    else
+    } else if (bTextureFresh || !pTexture) {
+        // The texture was made for this show a moment ago, or will be once there is a context.
+        pCamera->stop();
+    } else {
         showFileTexture();
+    }
+    bTextureFresh = false;
     startTimer(25, Qt::PreciseTimer);
 }
 
@@ -159,11 +165,13 @@ void QtFlag::initializeGL()
 
     pvFlag->initialize();
     pMaterial->setMaterial(8);
+    // One texture at start: the file's, which stays until the first still with the camera on.
     loadTexture(sFilename);
+    bTextureFresh = true;
     if (bUseCamera)
         pCamera->start();
     else
-        showFileTexture();
+        pCamera->stop();
     updateProjection();
 }
 

@@ -69,6 +69,8 @@ protected:
     QString sFilename;
     QElapsedTimer tElapsed;
     double dElapsed;
+    // Whether initializeGL has made the texture since the last show.
+    bool bTextureFresh;
     QScopedPointer<QCamera> pCamera;
     QScopedPointer<QCameraImageCapture> pImageCapture;
     QScopedPointer<QvFlag> pvFlag;

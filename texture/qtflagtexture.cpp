@@ -47,6 +47,13 @@ QImage readImage(const QString &sPath)
     return image;
 }
 
+// The built-in image, decoded once for the whole process; every view shares the pixels.
+const QImage &builtInImage()
+{
+    static const QImage image(QStringLiteral(":/tex/flag1.png"));
+    return image;
+}
+
 // An image larger than the implementation allows would give no texture at
 // all; shrunk to fit, it still shows.
 QImage fitTextureSize(const QImage &image, int iMaxSize)
@@ -82,7 +89,7 @@ void QtFlag::loadTexture(const QString &_sFilename)
         sFilename = _sFilename;
     } else {
         sFilename = QString();
-        image.load(QStringLiteral(":/tex/flag1.png"));
+        image = builtInImage();
     }
     setTextureImage(image);
 }
