@@ -2,7 +2,7 @@
 # need and the machine lacks. Usage: vexilo_install_packages pkg...
 vexilo_packages=(
     cmake make g++ pkg-config
-    qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+    qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
     libgl-dev libgl1-mesa-dri libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     xvfb xauth fonts-dejavu-core
     # Qt's camera backend: GStreamer's camera bin and the video-for-Linux source, and the X
