@@ -15,6 +15,12 @@ vexilo_packages=(
 # XScreenSaver's description and of the desktop entry.
 vexilo_package_packages=(dpkg-dev file fakeroot lintian libxml2-utils desktop-file-utils)
 
+# The screensaver hosts that scripts/test-deb runs the installed package under, with what they
+# are driven by: XScreenSaver; mate-screensaver with its settings store and a session bus;
+# xsecurelock, whose stand-in authentication starts on a key sent through XTest.
+vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus-daemon libglib2.0-bin
+    xsecurelock xdotool)
+
 vexilo_install_packages() {
     local missing=()
     local pkg
