@@ -1,7 +1,8 @@
-// The host window is an X window, named by its id; these calls use a connection of their own.
+// The host window is an X window, named by its id, on the X server Qt draws on.
 #include "hostwindow.h"
 
 #include <QThread>
+#include <QX11Info>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -10,10 +11,10 @@ namespace {
 
 xcb_connection_t *connection()
 {
-    // Opened once and kept until the process ends; null when the display cannot be reached,
-    // so that every call fails quietly.
-    static xcb_connection_t *const pConnection = xcb_connect(nullptr, nullptr);
-    return xcb_connection_has_error(pConnection) ? nullptr : pConnection;
+    // Qt's own connection, so that the host is looked for where Qt draws, which -display may
+    // have chosen; null without one (another platform plugin), so that every call fails quietly.
+    xcb_connection_t *pConnection = QX11Info::connection();
+    return pConnection && !xcb_connection_has_error(pConnection) ? pConnection : nullptr;
 }
 
 // X window ids are 32 bits wide; anything wider names no window.
@@ -48,8 +49,8 @@ void setParent(WId child, Handle hParent)
     xcb_window_t parent;
     if (!pConnection || !toWindow(hParent, parent))
         return;
-    // Waiting for the reparent to be done keeps it ahead of everything the toolkit's own
-    // connection sends afterwards, such as moving and mapping the child.
+    // Checked, so that a host gone meanwhile costs an error reply here rather than an error
+    // report from Qt's event reader.
     std::free(xcb_request_check(pConnection,
                                 xcb_reparent_window_checked(pConnection, xcb_window_t(child), parent, 0, 0)));
 }

@@ -12,16 +12,20 @@ add_custom_target(debiandocs ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
     DESTINATION share/doc/vexilo)
 install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz DESTINATION share/man/man1)
+# The same page tells vexilo-xscreensaver-add.
+file(CREATE_LINK vexilo.1.gz ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexilo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vexilo developers <dev@vexilo.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waving-flag screensaver for XScreenSaver")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waving-flag screensaver for X11 screensaver hosts")
 set(CPACK_PACKAGE_DESCRIPTION "A lit, textured cloth waves in OpenGL, showing a picture of your
 choice, a built-in mosaic of flags, or live stills from a camera, which an edge
-filter can recolour. XScreenSaver lists it as Vexilo; its settings dialog is in
-the applications menu as Vexilo settings.")
+filter can recolour. XScreenSaver, mate-screensaver and Xfce's screensaver list
+it as Vexilo, and xsecurelock runs it as saver_vexilo; its settings dialog is
+in the applications menu as Vexilo settings.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -32,6 +36,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-x")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+# The hosts that find and run it; none is needed to use the settings dialog.
+set(CPACK_DEBIAN_PACKAGE_ENHANCES "xscreensaver, mate-screensaver, xfce4-screensaver, xsecurelock")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/resources/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_STRIP_FILES ON)

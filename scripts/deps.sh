@@ -2,7 +2,7 @@
 # need and the machine lacks. Usage: vexilo_install_packages pkg...
 vexilo_packages=(
     cmake make g++ pkg-config
-    qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+    qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
     libgl-dev libgl1-mesa-dri libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev
     xvfb xauth fonts-dejavu-core
     # Qt's camera backend: GStreamer's camera bin and the video-for-Linux source, and the X
@@ -14,6 +14,12 @@ vexilo_packages=(
 # What scripts/package-deb and scripts/test-deb need besides: the package tools, and checkers of
 # XScreenSaver's description and of the desktop entry.
 vexilo_package_packages=(dpkg-dev file fakeroot lintian libxml2-utils desktop-file-utils)
+
+# The screensaver hosts that scripts/test-deb runs the installed package under, with what they
+# are driven by: XScreenSaver; mate-screensaver with its settings store and a session bus;
+# xsecurelock, whose stand-in authentication starts on a key sent through XTest.
+vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus-daemon libglib2.0-bin
+    xsecurelock xdotool)
 
 vexilo_install_packages() {
     local missing=()

@@ -1,6 +1,7 @@
 // XScreenSaver's part played by the test: a window of its own, the launcher run with the
 // window's id in XSCREENSAVER_WINDOW, the flag seen inside the window, then SIGTERM.
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,9 +21,13 @@ private slots:
     void cleanupTestCase();
     void launcher();
     void notAWindowId();
+    void hostArguments_data();
+    void hostArguments();
 
 private:
     int litPixels(xcb_window_t window, const QSize &size);
+    int litPixels(xcb_window_t window, const QRect &rect);
+    xcb_window_t blackWindow(const QRect &rect);
 
     xcb_connection_t *pConnection = nullptr;
     xcb_screen_t *pScreen = nullptr;
@@ -120,6 +125,113 @@ void tst_XScreenSaver::notAWindowId()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY(process.exitCode() != 0);
     QVERIFY(passOnOutput(process).contains("not a window id"));
+}
+
+int tst_XScreenSaver::litPixels(xcb_window_t window, const QRect &rect)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        pConnection,
+        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+        nullptr);
+    if (!image)
+        return -1;
+    const uint8_t *data = xcb_get_image_data(image);
+    const int length = xcb_get_image_data_length(image);
+    int lit = 0;
+    for (int i = 0; i + 3 < length; i += 4)
+        lit += (data[i] > 40 || data[i + 1] > 40 || data[i + 2] > 40) ? 1 : 0;
+    free(image);
+    return lit;
+}
+
+xcb_window_t tst_XScreenSaver::blackWindow(const QRect &rect)
+{
+    const xcb_window_t window = xcb_generate_id(pConnection);
+    const uint32_t values[] = {pScreen->black_pixel, 1};
+    // Override-redirect: where it is put is where it stays, whatever manages the screen.
+    xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, pScreen->root, int16_t(rect.x()),
+                      int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, pScreen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(pConnection, window);
+    free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+    return window;
+}
+
+// What the hosts pass: XScreenSaver and its kin XSCREENSAVER_WINDOW, XScreenSaver's settings
+// preview --window-id as well, xsecurelock -root as well. "window" is the one the launcher must
+// draw in, "other" another one in XSCREENSAVER_WINDOW that the argument overrides.
+void tst_XScreenSaver::hostArguments_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fullScreen");
+
+    QTest::newRow("XSCREENSAVER_WINDOW alone") << "window" << QStringList() << false;
+    QTest::newRow("--window-id") << "" << QStringList{"--window-id", "window"} << false;
+    QTest::newRow("--window-id over XSCREENSAVER_WINDOW")
+        << "other" << QStringList{"--window-id", "window"} << false;
+    QTest::newRow("-window-id") << "" << QStringList{"-window-id", "window"} << false;
+    QTest::newRow("-root with XSCREENSAVER_WINDOW") << "window" << QStringList{"-root"} << false;
+    QTest::newRow("--root with XSCREENSAVER_WINDOW") << "window" << QStringList{"--root"} << false;
+    QTest::newRow("nothing") << "" << QStringList() << true;
+}
+
+void tst_XScreenSaver::hostArguments()
+{
+    QFETCH(QString, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fullScreen);
+
+    // The two windows in the top half of the screen; the bottom half is only ever lit by a
+    // flag shown full screen.
+    const QSize screen(pScreen->width_in_pixels, pScreen->height_in_pixels);
+    const QRect windowRect(0, 0, 320, 240);
+    const QRect otherRect(screen.width() - 320, 0, 320, 240);
+    const QRect bottom(0, screen.height() / 2, screen.width(), screen.height() / 2);
+    const xcb_window_t window = blackWindow(windowRect);
+    const xcb_window_t other = blackWindow(otherRect);
+    const auto hex = [](xcb_window_t id) { return "0x" + QString::number(id, 16); };
+    QCOMPARE(litPixels(pScreen->root, QRect(QPoint(0, 0), screen)), 0);
+
+    QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+    processEnvironment.remove("XSCREENSAVER_WINDOW");
+    if (!environment.isEmpty())
+        processEnvironment.insert("XSCREENSAVER_WINDOW", hex(environment == "window" ? window : other));
+    arguments.replaceInStrings(QRegularExpression("^window$"), hex(window));
+    QProcess process;
+    process.setProcessEnvironment(processEnvironment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(directory.filePath("vexilo-xscreensaver"), arguments);
+    QVERIFY(process.waitForStarted());
+
+    // The launcher gives way to the program, with the switch of the mode.
+    const QString sCommandLine = QString("/proc/%1/cmdline").arg(process.processId());
+    const auto commandLine = [&sCommandLine] {
+        QFile file(sCommandLine);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(commandLine().value(0).endsWith("/Vexilo.scr"), 10000);
+    const QList<QByteArray> expected =
+        fullScreen ? QList<QByteArray>{"/s", ""} : QList<QByteArray>{"/p", QByteArray::number(window), ""};
+    QCOMPARE(commandLine().mid(1), expected);
+
+    if (fullScreen) {
+        QTRY_VERIFY_WITH_TIMEOUT(litPixels(pScreen->root, bottom) > bottom.width() * bottom.height() / 10, 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(litPixels(window, windowRect.size()) > windowRect.width() * windowRect.height() / 5,
+                                 20000);
+        QCOMPARE(litPixels(other, otherRect.size()), 0);
+        QCOMPARE(litPixels(pScreen->root, bottom), 0);
+    }
+    QCOMPARE(process.state(), QProcess::Running);
+
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(10000));
+    xcb_destroy_window(pConnection, window);
+    xcb_destroy_window(pConnection, other);
+    xcb_flush(pConnection);
 }
 
 QTEST_GUILESS_MAIN(tst_XScreenSaver)
