@@ -1,15 +1,14 @@
 // A preview started with Qt's -display option: the host's window is on that X server, not on
 // the one DISPLAY names, and the preview must look for it, embed in it and draw there.
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pixelcounts.h"
+#include "programcopy.h"
 #include "virtualdisplay.h"
 #include "xview.h"
 
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace {
@@ -17,21 +16,8 @@ namespace {
 // The lit pixels of a window, as the X server holds them.
 int litPixels(const XView &view, xcb_window_t window, const QSize &size)
 {
-    xcb_connection_t *pConnection = view.connection();
-    xcb_get_image_reply_t *pImage = xcb_get_image_reply(
-        pConnection,
-        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(size.width()),
-                      uint16_t(size.height()), ~0u),
-        nullptr);
-    if (!pImage)
-        return -1;
-    const uint8_t *pData = xcb_get_image_data(pImage);
-    const int iLength = xcb_get_image_data_length(pImage);
-    int iLit = 0;
-    for (int i = 0; i + 3 < iLength; i += 4)
-        iLit += qGray(pData[i + 2], pData[i + 1], pData[i]) > 24 ? 1 : 0;
-    std::free(pImage);
-    return iLit;
+    const QImage image = grabWindow(view.connection(), window, QRect(QPoint(0, 0), size));
+    return image.isNull() ? -1 : PixelCounts::lit(image);
 }
 
 } // namespace
@@ -48,8 +34,8 @@ void tst_PreviewDisplay::embedsOnDisplayGiven()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const QString sProgram = directory.filePath("Vexilo.scr");
-    QVERIFY(QFile::copy(VEXILO_EXECUTABLE, sProgram));
+    const QString sProgram = copyProgram(directory.path());
+    QVERIFY(!sProgram.isEmpty());
 
     VirtualDisplay display;
     QVERIFY(display.start());

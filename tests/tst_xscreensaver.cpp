@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include "childoutput.h"
+#include "pixelcounts.h"
 #include "programcopy.h"
+#include "xview.h"
 
 #include <xcb/xcb.h>
 
@@ -53,20 +55,7 @@ void tst_XScreenSaver::cleanupTestCase()
 
 int tst_XScreenSaver::litPixels(xcb_window_t window, const QSize &size)
 {
-    xcb_get_image_reply_t *image = xcb_get_image_reply(
-        pConnection,
-        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(size.width()),
-                      uint16_t(size.height()), ~0u),
-        nullptr);
-    if (!image)
-        return -1;
-    const uint8_t *data = xcb_get_image_data(image);
-    const int length = xcb_get_image_data_length(image);
-    int lit = 0;
-    for (int i = 0; i + 3 < length; i += 4)
-        lit += (data[i] > 40 || data[i + 1] > 40 || data[i + 2] > 40) ? 1 : 0;
-    free(image);
-    return lit;
+    return litPixels(window, QRect(QPoint(0, 0), size));
 }
 
 void tst_XScreenSaver::launcher()
@@ -129,20 +118,8 @@ void tst_XScreenSaver::notAWindowId()
 
 int tst_XScreenSaver::litPixels(xcb_window_t window, const QRect &rect)
 {
-    xcb_get_image_reply_t *image = xcb_get_image_reply(
-        pConnection,
-        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(rect.x()), int16_t(rect.y()),
-                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
-        nullptr);
-    if (!image)
-        return -1;
-    const uint8_t *data = xcb_get_image_data(image);
-    const int length = xcb_get_image_data_length(image);
-    int lit = 0;
-    for (int i = 0; i + 3 < length; i += 4)
-        lit += (data[i] > 40 || data[i + 1] > 40 || data[i + 2] > 40) ? 1 : 0;
-    free(image);
-    return lit;
+    const QImage image = grabWindow(pConnection, window, rect);
+    return image.isNull() ? -1 : PixelCounts::lit(image);
 }
 
 xcb_window_t tst_XScreenSaver::blackWindow(const QRect &rect)

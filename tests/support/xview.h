@@ -2,6 +2,7 @@
 #define XVIEW_H
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -12,6 +13,27 @@
 #include <cstring>
 #include <poll.h>
 #include <xcb/xcb.h>
+
+// A window's pixels in the given rectangle, as the X server holds them (24-bit colour, four bytes a
+// pixel); a null image when the server has none to give.
+inline QImage grabWindow(xcb_connection_t *pConnection, xcb_window_t window, const QRect &rect)
+{
+    xcb_get_image_reply_t *pReply = xcb_get_image_reply(
+        pConnection,
+        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+        nullptr);
+    if (!pReply)
+        return QImage();
+    QImage image(rect.size(), QImage::Format_RGB32);
+    const int iLength = xcb_get_image_data_length(pReply);
+    if (iLength >= int(image.sizeInBytes()))
+        std::memcpy(image.bits(), xcb_get_image_data(pReply), size_t(image.sizeInBytes()));
+    else
+        image = QImage();
+    std::free(pReply);
+    return image;
+}
 
 // The test's own X connection, for what the host and any other client see of the windows: to
 // the display the test runs on, or to the one named.
