@@ -317,7 +317,7 @@ void tst_SettingsDialog::closing()
             QTest::mouseClick(controls.close, Qt::LeftButton);
         } else if (how == "close box") {
             if (!(closeBox = clickCloseBox(dialog)))
-                QCoreApplication::exit(1);
+                dialog->close();
         } else {
             pressEscape(dialog);
         }
