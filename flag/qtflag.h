@@ -50,8 +50,9 @@ protected:
     void paintGL() override;
 
     void updateProjection();
-    // Chooses the settings file: beside the executable where this user can write there,
-    // else the user's own, with the one beside the executable as its starting point.
+    // Chooses the settings file: beside the executable where this user can write there and
+    // the folder is not the system's own, else the user's own, with the one beside the
+    // executable as its starting point.
     void locateSettings();
     void loadSettings();
     void saveSettings();

@@ -1,6 +1,7 @@
 // The flag view's settings file.
 #include "qtflag.h"
 #include "qviniformat.h"
+#include "systemfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ bool isOtherThanFile(const QString &sFile)
 void QtFlag::locateSettings()
 {
     const QString sBeside = QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini");
-    if (canReplace(sBeside)) {
+    if (!SystemFolder::contains(QCoreApplication::applicationDirPath()) && canReplace(sBeside)) {
         sIniFile = sBeside;
         sSharedIniFile.clear();
         return;

@@ -97,8 +97,13 @@ Section "Make Vexilo my screensaver" SecCurrent
     WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$SYSDIR\Vexilo.scr"
 SectionEnd
 
+; The Screen Saver Settings, and the preview and Settings they start, run as the user who started
+; the setup, never with the installer's administrator token: Explorer, which runs as that user,
+; opens a shortcut to them. The shortcut stays beside the uninstaller, which every user may read,
+; for as long as Explorer may need it.
 Function OpenScreenSaverSettings
-    Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
+    CreateShortCut "$INSTDIR\Screen Saver Settings.lnk" "$SYSDIR\control.exe" "desk.cpl,,@screensaver"
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\Screen Saver Settings.lnk"'
 FunctionEnd
 
 Section "Uninstall"
@@ -109,9 +114,13 @@ Section "Uninstall"
     ${OrIf} $0 == $1
         DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     ${EndIf}
-    ; The settings file is the user's and stays.
     Delete /REBOOTOK "$SYSDIR\Vexilo.scr"
+    ; An administrator's defaults beside the program, and a lock a save there may have left. The
+    ; users' own settings files stay.
+    Delete "$SYSDIR\Vexilo.ini"
+    Delete "$SYSDIR\Vexilo.ini.lock"
     Delete "$INSTDIR\*.txt"
+    Delete "$INSTDIR\Screen Saver Settings.lnk"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -82,7 +82,7 @@ void tst_About::contents()
 {
     QtAbout about(nullptr);
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(about.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    QCOMPARE(about.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QCOMPARE(about.findChild<QGroupBox *>()->title(), QStringLiteral(" tst_about "));
 
     QLabel *author = label(&about, 0);
@@ -174,6 +174,7 @@ void tst_About::closing()
     QString title;
     QSize openedAt;
     QSize hint;
+    bool closeBox = true;
     ModalDriver driver([&](QWidget *modal) {
         about = modal;
         isAbout = qobject_cast<QtAbout *>(modal);
@@ -184,8 +185,8 @@ void tst_About::closing()
             acceptDialog(modal);
         } else if (how == "Escape") {
             pressEscape(modal);
-        } else {
-            clickCloseBox(modal);
+        } else if (!(closeBox = clickCloseBox(modal))) {
+            modal->close();
         }
     });
     // In the program's own event loop: the click returns once the about dialog is closed,
@@ -198,6 +199,7 @@ void tst_About::closing()
             settings.close();
         });
     });
+    QVERIFY2(closeBox, "the about dialog has no close box to click");
     QCOMPARE(exitCode, 0);
     QVERIFY(running);
     QCOMPARE(title, QStringLiteral("About"));

@@ -70,7 +70,7 @@ void tst_SettingsDialog::window()
     Controls controls(&dialog);
     QVERIFY(controls.complete());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
-    QCOMPARE(dialog.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    QCOMPARE(dialog.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QCOMPARE(controls.groupBox->title(), QStringLiteral(" tst_settingsdialog "));
 
     // Worded for the day the dialog was built, which midnight may just have passed.
@@ -311,15 +311,18 @@ void tst_SettingsDialog::closing()
     QTest::keyClicks(controls.lineEdit, sGreen);
     QCOMPARE(controls.flag->filename(), sGreen);
 
+    bool closeBox = true;
     const int exitCode = runUntilClosed(dialog, [&] {
         if (how == "Close button") {
             QTest::mouseClick(controls.close, Qt::LeftButton);
         } else if (how == "close box") {
-            clickCloseBox(dialog);
+            if (!(closeBox = clickCloseBox(dialog)))
+                dialog->close();
         } else {
             pressEscape(dialog);
         }
     });
+    QVERIFY2(closeBox, "the dialog has no close box to click");
     QCOMPARE(exitCode, 0);
     QVERIFY(!dialog->isVisible());
     QVERIFY(!QFile::exists(iniFile()));

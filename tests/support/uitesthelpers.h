@@ -2,6 +2,7 @@
 #ifndef UITESTHELPERS_H
 #define UITESTHELPERS_H
 
+#include "closebox.h"
 #include "filebytes.h"
 #include "pixelcounts.h"
 #include "qtfileopenbutton.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -157,13 +157,6 @@ inline void acceptDialog(QWidget *modal)
 inline void pressEscape(QWidget *modal)
 {
     QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
-}
-
-// A click on the title bar's close box, as it reaches the window from the window system.
-inline void clickCloseBox(QWidget *window)
-{
-    QCloseEvent event;
-    QCoreApplication::sendEvent(window->windowHandle(), &event);
 }
 
 // What differs from the defaults that the dialog's controls show on a first run, with no

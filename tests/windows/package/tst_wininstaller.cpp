@@ -1,7 +1,11 @@
 // VexiloSetup.exe run silently as an administrator runs it: Vexilo.scr in the system folder, the
 // uninstaller in Apps & Features, Vexilo the current user's screensaver; the installed program
-// runs; the uninstaller, silent as well, takes all of that away again, but for the settings file
-// and a screensaver the user has chosen since.
+// runs, and keeps its settings in the user's own file, never in the system folder, where an
+// administrator's file only gives the defaults; its settings dialog closes by its close box; the
+// uninstaller, silent as well, takes all of that away again, the system folder's settings file
+// too, but for the user's settings file and a screensaver the user has chosen since.
+#include "filebytes.h"
+#include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
@@ -9,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -27,6 +32,25 @@ QString installed()
 {
     return systemFolder() + QStringLiteral("\\Vexilo.scr");
 }
+
+QString systemSettings()
+{
+    return systemFolder() + QStringLiteral("\\Vexilo.ini");
+}
+
+QString userSettings()
+{
+    return QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA")) + QStringLiteral("/Vexilo/Vexilo.ini");
+}
+
+// Whatever in the system folder is named Vexilo, in any letter case.
+QStringList vexiloFiles()
+{
+    return QDir(systemFolder()).entryList({QStringLiteral("Vexilo*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+const QByteArray firstRun("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\nContourColor=#00ff00\r\n"
+                          "ContourTolerance=25\r\n");
 
 struct Query
 {
@@ -61,6 +85,101 @@ bool run(const QString &sProgram, const QStringList &lArguments)
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The uninstaller that Apps & Features names.
+QString uninstaller()
+{
+    const QString sUninstall = value(sUninstallKey, "UninstallString");
+    if (!sUninstall.startsWith(QLatin1String("REG_SZ \"")) || !sUninstall.endsWith(QLatin1String("\\Uninstall.exe\"")))
+        return QString();
+    return sUninstall.mid(8, sUninstall.size() - 9);
+}
+
+// Runs the uninstaller silently: it runs from a copy of its own and returns at once, and the copy
+// does the work.
+bool uninstall()
+{
+    const QString sUninstaller = uninstaller();
+    return !sUninstaller.isEmpty() && run(sUninstaller, {"/S"})
+        && QTest::qWaitFor([&] { return !QFile::exists(sUninstaller); }, 60000)
+        && QTest::qWaitFor([] { return reg({"query", sUninstallKey}).iExit == 1; }, 30000);
+}
+
+// Runs the installed screensaver until a key ends it.
+bool runScreensaver()
+{
+    VexiloProcess vexilo(installed());
+    if (!vexilo.isValid())
+        return false;
+    vexilo.start({"/s"});
+    if (!vexilo.waitForScreensaver())
+        return false;
+    Win32Desktop::sendKey(VK_ESCAPE);
+    return QTest::qWaitFor([&] { return !vexilo.isRunning(); }, 30000) && vexilo.process().exitCode() == 0;
+}
+
+// The visible top-level windows of a process.
+QVector<HWND> topLevelWindows(DWORD iProcess)
+{
+    struct Search
+    {
+        DWORD iProcess;
+        QVector<HWND> vFound;
+    } search{iProcess, {}};
+    EnumWindows(
+        [](HWND hWindow, LPARAM lSearch) -> BOOL {
+            Search *pSearch = reinterpret_cast<Search *>(lSearch);
+            DWORD iOwner = 0;
+            GetWindowThreadProcessId(hWindow, &iOwner);
+            if (iOwner == pSearch->iProcess && IsWindowVisible(hWindow))
+                pSearch->vFound << hWindow;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.vFound;
+}
+
+// A control's text; GetWindowText gives none for a control of another process.
+QString text(HWND hControl)
+{
+    wchar_t sText[256];
+    const LRESULT iLength = SendMessageW(hControl, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(sText));
+    return QString::fromWCharArray(sText, int(iLength));
+}
+
+// The visible control of a window with this text, null if there is none.
+HWND control(HWND hWindow, const QString &sText)
+{
+    struct Search
+    {
+        QString sText;
+        HWND hFound;
+    } search{sText, nullptr};
+    EnumChildWindows(
+        hWindow,
+        [](HWND hChild, LPARAM lSearch) -> BOOL {
+            Search *pSearch = reinterpret_cast<Search *>(lSearch);
+            if (IsWindowVisible(hChild) && text(hChild) == pSearch->sText) {
+                pSearch->hFound = hChild;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// Where the frame draws a window's close box: at the right end of its title bar, inside the
+// border, the width of a caption button.
+QPoint closeBox(HWND hWindow)
+{
+    WINDOWINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetWindowInfo(hWindow, &info))
+        return QPoint();
+    return QPoint(int(info.rcWindow.right - info.cxWindowBorders) - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                  int(info.rcWindow.top + info.cyWindowBorders) + GetSystemMetrics(SM_CYCAPTION) / 2);
+}
+
 } // namespace
 
 class tst_WinInstaller : public QObject
@@ -72,20 +191,25 @@ private slots:
     void cleanup();
     void installsAndUninstalls_data();
     void installsAndUninstalls();
+    void administratorsDefaults();
+    void closeBox();
+    void finishPage();
 };
 
 // Whatever an earlier run left goes, so that each case starts on a Windows without Vexilo.
 void tst_WinInstaller::init()
 {
     cleanup();
-    QVERIFY(!QFile::exists(installed()));
+    QCOMPARE(vexiloFiles(), QStringList());
+    QVERIFY(!QFile::exists(userSettings()));
     QCOMPARE(reg({"query", sUninstallKey}).iExit, 1);
 }
 
 void tst_WinInstaller::cleanup()
 {
-    QFile::remove(installed());
-    QFile::remove(systemFolder() + QStringLiteral("\\Vexilo.ini"));
+    for (const QString &sName : vexiloFiles())
+        QFile::remove(systemFolder() + QLatin1Char('\\') + sName);
+    QDir(QFileInfo(userSettings()).path()).removeRecursively();
     reg({"delete", sUninstallKey, "/f"});
     reg({"delete", sDesktopKey, "/v", "SCRNSAVE.EXE", "/f"});
 }
@@ -115,11 +239,8 @@ void tst_WinInstaller::installsAndUninstalls()
     QCOMPARE(value(sUninstallKey, "DisplayName"), QStringLiteral("REG_SZ Vexilo"));
     QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ 0.0.0"));
     QCOMPARE(value(sUninstallKey, "DisplayIcon").toLower(), QString("REG_SZ " + installed() + ",0").toLower());
-    const QString sUninstall = value(sUninstallKey, "UninstallString");
-    QVERIFY2(sUninstall.startsWith(QLatin1String("REG_SZ \"")) && sUninstall.endsWith(QLatin1String("\\Uninstall.exe\"")),
-             qPrintable(sUninstall));
-    const QString sUninstaller = sUninstall.mid(8, sUninstall.size() - 9);
-    QVERIFY2(QFile::exists(sUninstaller), qPrintable(sUninstaller));
+    const QString sUninstaller = uninstaller();
+    QVERIFY2(QFile::exists(sUninstaller), qPrintable(value(sUninstallKey, "UninstallString")));
     const QString sLicence = QFileInfo(sUninstaller).absolutePath() + QStringLiteral("/LICENSE.LGPL3.txt");
     QVERIFY(QFile(sLicence).size() > 5000);
     // In KiB, as reg prints a DWORD: the screensaver and the uninstaller's folder.
@@ -131,34 +252,129 @@ void tst_WinInstaller::installsAndUninstalls()
     // The current user's screensaver.
     QCOMPARE(value(sDesktopKey, "SCRNSAVE.EXE").toLower(), QString("REG_SZ " + installed()).toLower());
 
-    // The installed program runs as screensaver and ends on a key.
-    {
-        VexiloProcess vexilo(installed());
-        QVERIFY(vexilo.isValid());
-        vexilo.start({"/s"});
-        QVERIFY(vexilo.waitForScreensaver());
-        Win32Desktop::sendKey(VK_ESCAPE);
-        QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
-        QCOMPARE(vexilo.process().exitCode(), 0);
-    }
-    // Wine lets every program write into the system folder: the settings file is written beside
-    // the program there.
-    const QString sSettings = systemFolder() + QStringLiteral("\\Vexilo.ini");
-    QVERIFY(QFile::exists(sSettings));
+    // The installed program runs as screensaver and ends on a key. Wine lets every program write
+    // into the system folder, but the settings go to the user's own file all the same.
+    QVERIFY(runScreensaver());
+    QCOMPARE(vexiloFiles(), QStringList{"Vexilo.scr"});
+    QCOMPARE(contents(userSettings()), firstRun);
 
     if (!sChosenLater.isEmpty())
         QCOMPARE(reg({"add", sDesktopKey, "/v", "SCRNSAVE.EXE", "/d", sChosenLater, "/f"}).iExit, 0);
 
-    // The uninstaller runs from a copy of its own and returns at once; the copy does the work.
-    QVERIFY(run(sUninstaller, {"/S"}));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(sUninstaller), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(reg({"query", sUninstallKey}).iExit == 1, 30000);
-    QVERIFY(!QFile::exists(installed()));
+    QVERIFY(uninstall());
+    QCOMPARE(vexiloFiles(), QStringList());
     QVERIFY(!QFileInfo::exists(QFileInfo(sUninstaller).absolutePath()));
     QCOMPARE(value(sDesktopKey, "SCRNSAVE.EXE").toLower(),
              sChosenLater.isEmpty() ? QString() : QString("REG_SZ " + sChosenLater).toLower());
     // The settings are the user's.
-    QVERIFY(QFile::exists(sSettings));
+    QCOMPARE(contents(userSettings()), firstRun);
+}
+
+// An administrator's Vexilo.ini beside the installed program gives every user the defaults: the
+// first run starts from it, and keeps what it read in the user's own file. The uninstaller takes
+// that file away, and a lock file a save may have left beside it.
+void tst_WinInstaller::administratorsDefaults()
+{
+    QVERIFY(run(QStringLiteral(VEXILO_INSTALLER), {"/S"}));
+    const QByteArray administrators("[General]\r\nContourTolerance=41\r\nContourColor=#0000ff\r\n");
+    QVERIFY(store(systemSettings(), administrators));
+
+    QVERIFY(runScreensaver());
+    QCOMPARE(contents(userSettings()), QByteArray("[General]\r\nFilename=\r\nUseCamera=false\r\nContour=false\r\n"
+                                                  "ContourColor=#0000ff\r\nContourTolerance=41\r\n"));
+    QCOMPARE(contents(systemSettings()), administrators);
+    QCOMPARE(vexiloFiles(), (QStringList{"Vexilo.ini", "Vexilo.scr"}));
+
+    QVERIFY(store(systemSettings() + QStringLiteral(".lock"), QByteArray()));
+    QVERIFY(uninstall());
+    QCOMPARE(vexiloFiles(), QStringList());
+    QVERIFY(QFile::exists(userSettings()));
+}
+
+// The installed settings dialog, closed by a click on its title bar's close box, ends with exit
+// code 0 and saves to the user's own file.
+void tst_WinInstaller::closeBox()
+{
+    QVERIFY(run(QStringLiteral(VEXILO_INSTALLER), {"/S"}));
+    VexiloProcess vexilo(installed());
+    QVERIFY(vexilo.isValid());
+    vexilo.start({"/c"});
+    QTRY_COMPARE_WITH_TIMEOUT(vexilo.windows().size(), 1, 60000);
+    const HWND hDialog = vexilo.windows().first();
+    // Once the dialog is drawn, with its flag.
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(Win32Desktop::grabScreen(Win32Desktop::windowRect(hDialog))) > 10000, 60000);
+
+    const QPoint box = ::closeBox(hDialog);
+    const LRESULT iHit = SendMessageW(hDialog, WM_NCHITTEST, 0, MAKELPARAM(box.x(), box.y()));
+    QVERIFY2(iHit == HTCLOSE, qPrintable(QStringLiteral("hit test %1 at %2, %3").arg(iHit).arg(box.x()).arg(box.y())));
+    Win32Desktop::movePointer(box.x(), box.y());
+    Win32Desktop::sendButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
+    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vexilo.process().exitCode(), 0);
+
+    QCOMPARE(vexiloFiles(), QStringList{"Vexilo.scr"});
+    QCOMPARE(contents(userSettings()), firstRun);
+    QVERIFY(uninstall());
+}
+
+// The installer run as a user runs it, through to its last page, whose ticked "Open the Screen
+// Saver Settings" starts control.exe with the screensaver page, by way of Explorer.
+void tst_WinInstaller::finishPage()
+{
+    const QString sControl = systemFolder() + QStringLiteral("\\control.exe");
+    const QString sRecord = sControl + QStringLiteral(".txt");
+    QFile::remove(sControl + QStringLiteral(".away"));
+    QVERIFY(QFile::rename(sControl, sControl + QStringLiteral(".away")));
+    // Wine runs its own programs of the system folder in place of the files there, unless told
+    // otherwise.
+    const QString sOverrides = QStringLiteral("HKCU\\Software\\Wine\\DllOverrides");
+    const auto restore = qScopeGuard([&] {
+        reg({"delete", sOverrides, "/v", "control.exe", "/f"});
+        QFile::remove(sRecord);
+        QFile::remove(sControl);
+        QFile::rename(sControl + QStringLiteral(".away"), sControl);
+    });
+    QVERIFY(QFile::copy(QStringLiteral(VEXILO_CONTROL_STANDIN), sControl));
+    QCOMPARE(reg({"add", sOverrides, "/v", "control.exe", "/d", "native", "/f"}).iExit, 0);
+
+    QProcess setup;
+    setup.start(QStringLiteral(VEXILO_INSTALLER), QStringList());
+    QVERIFY(setup.waitForStarted(30000));
+    // Each page's default button, "Next", "Install", "Next", until the last page shows.
+    HWND hCheck = nullptr;
+    HWND hSetup = nullptr;
+    for (int iPage = 0; iPage < 6 && !hCheck; ++iPage) {
+        QTRY_VERIFY_WITH_TIMEOUT((hSetup = topLevelWindows(DWORD(setup.processId())).value(0)), 60000);
+        HWND hPage = nullptr;
+        const auto ready = [&] {
+            hPage = FindWindowExW(hSetup, nullptr, L"#32770", nullptr);
+            hCheck = control(hSetup, QStringLiteral("Open the Screen Saver Settings"));
+            return hPage && (hCheck || IsWindowEnabled(GetDlgItem(hSetup, IDOK)));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 60000);
+        if (hCheck || text(GetDlgItem(hSetup, IDOK)) == QLatin1String("&Finish"))
+            break;
+        PostMessageW(GetDlgItem(hSetup, IDOK), BM_CLICK, 0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(FindWindowExW(hSetup, nullptr, L"#32770", nullptr) != hPage, 60000);
+    }
+    QVERIFY2(hCheck, "no last page with \"Open the Screen Saver Settings\"");
+    QCOMPARE(SendMessageW(hCheck, BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
+    QCOMPARE(text(GetDlgItem(hSetup, IDOK)), QStringLiteral("&Finish"));
+    PostMessageW(GetDlgItem(hSetup, IDOK), BM_CLICK, 0, 0);
+    QVERIFY(setup.waitForFinished(60000));
+    QCOMPARE(setup.exitCode(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sRecord), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(contents(sRecord).endsWith("\r\n"), 10000);
+    const QStringList lRecord = QString::fromUtf8(contents(sRecord)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lRecord.value(0).toLower(), sControl.toLower());
+    QVERIFY2(lRecord.value(1).endsWith(QLatin1String(" desk.cpl,,@screensaver")), qPrintable(lRecord.value(1)));
+
+    // The shortcut that Explorer opened goes with the uninstaller's folder.
+    const QString sFolder = QFileInfo(uninstaller()).absolutePath();
+    QVERIFY(uninstall());
+    QVERIFY(!QFileInfo::exists(sFolder));
 }
 
 QTEST_MAIN(tst_WinInstaller)
