@@ -1,7 +1,8 @@
-// VexiloSetup.exe run silently as an administrator runs it: Vexilo.scr in the system folder, the
-// uninstaller in Apps & Features, Vexilo the current user's screensaver; the installed program
-// runs; the uninstaller, silent as well, takes all of that away again, but for the settings file
-// and a screensaver the user has chosen since.
+// VexiloSetup-<version>.exe run silently as an administrator runs it: Vexilo.scr in the system
+// folder, the uninstaller in Apps & Features, Vexilo the current user's screensaver; the installed
+// program runs; the uninstaller, silent as well, takes all of that away again, but for the
+// settings file and a screensaver the user has chosen since. The installer's own version block,
+// as Explorer's Details show it.
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 
@@ -54,6 +55,30 @@ QString value(const QString &sKey, const QString &sName)
     return query.iExit == 0 && match.hasMatch() ? match.captured(1) + QLatin1Char(' ') + match.captured(2) : QString();
 }
 
+// A text of a file's version block, from the first language it lists.
+QString versionText(const QString &sFile, const QString &sName)
+{
+    const std::wstring sPath = QDir::toNativeSeparators(sFile).toStdWString();
+    DWORD iHandle = 0;
+    const DWORD iSize = GetFileVersionInfoSizeW(sPath.c_str(), &iHandle);
+    QByteArray block(int(iSize), '\0');
+    if (iSize == 0 || !GetFileVersionInfoW(sPath.c_str(), 0, iSize, block.data()))
+        return QStringLiteral("(no version block)");
+    WORD *pTranslation = nullptr;
+    UINT iLength = 0;
+    if (!VerQueryValueW(block.constData(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&pTranslation), &iLength)
+        || iLength < 4)
+        return QStringLiteral("(no translation)");
+    const QString sQuery = QStringLiteral("\\StringFileInfo\\%1%2\\%3")
+                               .arg(pTranslation[0], 4, 16, QChar('0'))
+                               .arg(pTranslation[1], 4, 16, QChar('0'))
+                               .arg(sName);
+    wchar_t *pValue = nullptr;
+    if (!VerQueryValueW(block.constData(), sQuery.toStdWString().c_str(), reinterpret_cast<void **>(&pValue), &iLength))
+        return QStringLiteral("(no %1)").arg(sName);
+    return QString::fromWCharArray(pValue);
+}
+
 bool run(const QString &sProgram, const QStringList &lArguments)
 {
     QProcess process;
@@ -72,6 +97,8 @@ private slots:
     void cleanup();
     void installsAndUninstalls_data();
     void installsAndUninstalls();
+    void versionBlock_data();
+    void versionBlock();
 };
 
 // Whatever an earlier run left goes, so that each case starts on a Windows without Vexilo.
@@ -113,7 +140,7 @@ void tst_WinInstaller::installsAndUninstalls()
 
     // Apps & Features.
     QCOMPARE(value(sUninstallKey, "DisplayName"), QStringLiteral("REG_SZ Vexilo"));
-    QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ 0.0.0"));
+    QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ " VEXILO_VERSION));
     QCOMPARE(value(sUninstallKey, "DisplayIcon").toLower(), QString("REG_SZ " + installed() + ",0").toLower());
     const QString sUninstall = value(sUninstallKey, "UninstallString");
     QVERIFY2(sUninstall.startsWith(QLatin1String("REG_SZ \"")) && sUninstall.endsWith(QLatin1String("\\Uninstall.exe\"")),
@@ -159,6 +186,26 @@ void tst_WinInstaller::installsAndUninstalls()
              sChosenLater.isEmpty() ? QString() : QString("REG_SZ " + sChosenLater).toLower());
     // The settings are the user's.
     QVERIFY(QFile::exists(sSettings));
+}
+
+void tst_WinInstaller::versionBlock_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<QString>("sValue");
+
+    QTest::newRow("ProductName") << "ProductName" << "Vexilo";
+    QTest::newRow("ProductVersion") << "ProductVersion" << VEXILO_VERSION ".0";
+    QTest::newRow("FileVersion") << "FileVersion" << VEXILO_VERSION ".0";
+    QTest::newRow("OriginalFilename") << "OriginalFilename" << QFileInfo(QStringLiteral(VEXILO_INSTALLER)).fileName();
+    QTest::newRow("LegalCopyright") << "LegalCopyright" << "Copyright (c) 2026 The Vexilo developers";
+}
+
+void tst_WinInstaller::versionBlock()
+{
+    QFETCH(QString, sName);
+    QFETCH(QString, sValue);
+    QCOMPARE(QFileInfo(QStringLiteral(VEXILO_INSTALLER)).fileName(), QStringLiteral("VexiloSetup-" VEXILO_VERSION ".exe"));
+    QCOMPARE(versionText(QStringLiteral(VEXILO_INSTALLER), sName), sValue);
 }
 
 QTEST_MAIN(tst_WinInstaller)
