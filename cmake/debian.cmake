@@ -3,10 +3,11 @@
 # with what Debian asks of a package besides: its copyright, its changelog and a manual page.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1.in ${CMAKE_BINARY_DIR}/debian/vexilo.1 @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1 > ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
-    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/vexilo.1 > ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/debian/vexilo.1
     VERBATIM)
 add_custom_target(debiandocs ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
@@ -15,6 +16,12 @@ install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz DESTINATION share/man/man1)
 # The same page tells vexilo-xscreensaver-add.
 file(CREATE_LINK vexilo.1.gz ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz DESTINATION share/man/man1)
+
+# As Debian's own packages are built: relocations resolved at start-up, so that the tables they
+# leave can be read-only, and without the compilers' notes in .comment, which CPack's strip keeps.
+target_link_options(VexiloScr PRIVATE -Wl,-z,now)
+install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/vexilo/Vexilo.scr COMMAND_ERROR_IS_FATAL ANY)")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexilo)

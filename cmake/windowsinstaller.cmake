@@ -1,5 +1,5 @@
 # The Windows package in package/ of the build folder: Vexilo.scr, and VexiloSetup.exe made with
-# NSIS (makensis) from installer/VexiloSetup.nsi, which installs it with Qt's licence texts.
+# NSIS (makensis) from installer/VexiloSetup.nsi, which installs it with its licence and Qt's.
 find_program(VEXILO_MAKENSIS makensis)
 if(NOT VEXILO_MAKENSIS)
     message(STATUS "makensis not found: no installer (Debian package nsis)")
@@ -24,24 +24,34 @@ foreach(_name LICENSE.LGPL3 LICENSE.GPL3 qtbase.debian-copyright qtmultimedia.de
     list(APPEND _licence_commands COMMAND ${CMAKE_COMMAND} -E copy ${_vexilo_qt_licences}/${_name} ${_licences}/${_name}.txt)
 endforeach()
 
-set(VEXILO_INSTALLER ${_package}/VexiloSetup.exe)
+# The licence page: Vexilo's licence, each paragraph on one line so that the page wraps it with
+# the window, then what the program contains and under which licences.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _vexilo_licence)
+string(REGEX REPLACE "([^\n])\n([^\n])" "\\1 \\2" _vexilo_licence "${_vexilo_licence}")
+file(READ ${PROJECT_SOURCE_DIR}/installer/licence.txt _vexilo_contents)
+set(_licence_page ${CMAKE_BINARY_DIR}/installer/licence-page.txt)
+file(CONFIGURE OUTPUT ${_licence_page} CONTENT "${_vexilo_licence}\n${_vexilo_contents}" @ONLY)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/installer/licence.txt)
+
+set(VEXILO_INSTALLER ${_package}/VexiloSetup-${PROJECT_VERSION}.exe)
 set(_nsi ${PROJECT_SOURCE_DIR}/installer/VexiloSetup.nsi)
 add_custom_command(OUTPUT ${VEXILO_INSTALLER} ${_package}/Vexilo.scr
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_licences}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_licences} ${_package}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_licences} ${_package}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/installer/licence.txt ${_licences}/Vexilo-licence.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${_licence_page} ${_licences}/Vexilo-licence.txt
     ${_licence_commands}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:VexiloScr> ${_package}/Vexilo.scr
     COMMAND ${VEXILO_MAKENSIS} -V2 -NOCD
         -DVERSION=${PROJECT_VERSION}
         -DSCR=$<TARGET_FILE:VexiloScr>
         -DICON=${PROJECT_SOURCE_DIR}/resources/vexilo.ico
-        -DLICENCE=${PROJECT_SOURCE_DIR}/installer/licence.txt
+        -DLICENCE=${_licence_page}
         -DLICENCES=${_licences}
         -DOUTFILE=${VEXILO_INSTALLER}
         ${_nsi}
-    DEPENDS VexiloScr ${_nsi} ${PROJECT_SOURCE_DIR}/installer/licence.txt
+    DEPENDS VexiloScr ${_nsi} ${_licence_page}
         ${PROJECT_SOURCE_DIR}/resources/vexilo.ico ${_installer_licences}
-    COMMENT "Making package/VexiloSetup.exe"
+    COMMENT "Making package/VexiloSetup-${PROJECT_VERSION}.exe"
     VERBATIM)
 add_custom_target(package_windows ALL DEPENDS ${VEXILO_INSTALLER})

@@ -5,7 +5,7 @@
 ;   VERSION    the program's version, three numbers
 ;   SCR        the Vexilo.scr to install
 ;   ICON       the program's icon
-;   LICENCE    the text the licence page shows
+;   LICENCE    the text the licence page shows: Vexilo's licence, then the note on Qt's
 ;   LICENCES   the folder of licence texts installed beside the uninstaller
 ;   OUTFILE    the installer to write
 ;
@@ -37,8 +37,8 @@ VIAddVersionKey /LANG=1033 "ProductName" "Vexilo"
 VIAddVersionKey /LANG=1033 "FileDescription" "Vexilo screensaver setup"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}.0"
-VIAddVersionKey /LANG=1033 "OriginalFilename" "VexiloSetup.exe"
-VIAddVersionKey /LANG=1033 "LegalCopyright" ""
+VIAddVersionKey /LANG=1033 "OriginalFilename" "VexiloSetup-${VERSION}.exe"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Vexilo developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -49,7 +49,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" ""
 
 ; The licence page informs; there is nothing to agree to.
 !define MUI_PAGE_HEADER_TEXT "Licences"
-!define MUI_PAGE_HEADER_SUBTEXT "Vexilo contains Qt, which it uses under the LGPL v3."
+!define MUI_PAGE_HEADER_SUBTEXT "Vexilo is under the MIT licence; it contains Qt, which it uses under the LGPL v3."
 !define MUI_LICENSEPAGE_TEXT_TOP "Vexilo and the software in it:"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "The full licence texts are installed beside the uninstaller, in $INSTDIR."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"

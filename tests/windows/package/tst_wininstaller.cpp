@@ -1,9 +1,10 @@
-// VexiloSetup.exe run silently as an administrator runs it: Vexilo.scr in the system folder, the
-// uninstaller in Apps & Features, Vexilo the current user's screensaver; the installed program
-// runs, and keeps its settings in the user's own file, never in the system folder, where an
-// administrator's file only gives the defaults; its settings dialog closes by its close box; the
-// uninstaller, silent as well, takes all of that away again, the system folder's settings file
-// too, but for the user's settings file and a screensaver the user has chosen since.
+// VexiloSetup-<version>.exe run silently as an administrator runs it: Vexilo.scr in the system
+// folder, the uninstaller in Apps & Features, Vexilo the current user's screensaver; the installed
+// program runs, and keeps its settings in the user's own file, never in the system folder, where
+// an administrator's file only gives the defaults; its settings dialog closes by its close box;
+// the uninstaller, silent as well, takes all of that away again, the system folder's settings
+// file too, but for the user's settings file and a screensaver the user has chosen since. The
+// installer's last page, and its own version block, as Explorer's Details show it.
 #include "filebytes.h"
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
@@ -76,6 +77,30 @@ QString value(const QString &sKey, const QString &sName)
                                   QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = line.match(query.sOutput);
     return query.iExit == 0 && match.hasMatch() ? match.captured(1) + QLatin1Char(' ') + match.captured(2) : QString();
+}
+
+// A text of a file's version block, from the first language it lists.
+QString versionText(const QString &sFile, const QString &sName)
+{
+    const std::wstring sPath = QDir::toNativeSeparators(sFile).toStdWString();
+    DWORD iHandle = 0;
+    const DWORD iSize = GetFileVersionInfoSizeW(sPath.c_str(), &iHandle);
+    QByteArray block(int(iSize), '\0');
+    if (iSize == 0 || !GetFileVersionInfoW(sPath.c_str(), 0, iSize, block.data()))
+        return QStringLiteral("(no version block)");
+    WORD *pTranslation = nullptr;
+    UINT iLength = 0;
+    if (!VerQueryValueW(block.constData(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&pTranslation), &iLength)
+        || iLength < 4)
+        return QStringLiteral("(no translation)");
+    const QString sQuery = QStringLiteral("\\StringFileInfo\\%1%2\\%3")
+                               .arg(pTranslation[0], 4, 16, QChar('0'))
+                               .arg(pTranslation[1], 4, 16, QChar('0'))
+                               .arg(sName);
+    wchar_t *pValue = nullptr;
+    if (!VerQueryValueW(block.constData(), sQuery.toStdWString().c_str(), reinterpret_cast<void **>(&pValue), &iLength))
+        return QStringLiteral("(no %1)").arg(sName);
+    return QString::fromWCharArray(pValue);
 }
 
 bool run(const QString &sProgram, const QStringList &lArguments)
@@ -194,6 +219,8 @@ private slots:
     void administratorsDefaults();
     void closeBox();
     void finishPage();
+    void versionBlock_data();
+    void versionBlock();
 };
 
 // Whatever an earlier run left goes, so that each case starts on a Windows without Vexilo.
@@ -237,7 +264,7 @@ void tst_WinInstaller::installsAndUninstalls()
 
     // Apps & Features.
     QCOMPARE(value(sUninstallKey, "DisplayName"), QStringLiteral("REG_SZ Vexilo"));
-    QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ 0.0.0"));
+    QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ " VEXILO_VERSION));
     QCOMPARE(value(sUninstallKey, "DisplayIcon").toLower(), QString("REG_SZ " + installed() + ",0").toLower());
     const QString sUninstaller = uninstaller();
     QVERIFY2(QFile::exists(sUninstaller), qPrintable(value(sUninstallKey, "UninstallString")));
@@ -375,6 +402,26 @@ void tst_WinInstaller::finishPage()
     const QString sFolder = QFileInfo(uninstaller()).absolutePath();
     QVERIFY(uninstall());
     QVERIFY(!QFileInfo::exists(sFolder));
+}
+
+void tst_WinInstaller::versionBlock_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<QString>("sValue");
+
+    QTest::newRow("ProductName") << "ProductName" << "Vexilo";
+    QTest::newRow("ProductVersion") << "ProductVersion" << VEXILO_VERSION ".0";
+    QTest::newRow("FileVersion") << "FileVersion" << VEXILO_VERSION ".0";
+    QTest::newRow("OriginalFilename") << "OriginalFilename" << QFileInfo(QStringLiteral(VEXILO_INSTALLER)).fileName();
+    QTest::newRow("LegalCopyright") << "LegalCopyright" << "Copyright (c) 2026 The Vexilo developers";
+}
+
+void tst_WinInstaller::versionBlock()
+{
+    QFETCH(QString, sName);
+    QFETCH(QString, sValue);
+    QCOMPARE(QFileInfo(QStringLiteral(VEXILO_INSTALLER)).fileName(), QStringLiteral("VexiloSetup-" VEXILO_VERSION ".exe"));
+    QCOMPARE(versionText(QStringLiteral(VEXILO_INSTALLER), sName), sValue);
 }
 
 QTEST_MAIN(tst_WinInstaller)

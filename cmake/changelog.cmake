@@ -1,0 +1,17 @@
+# cmake -DCHANGELOG=CHANGELOG.md -DVERSION=x.y.z -P changelog.cmake: fails unless the newest
+# version heading of the changelog ("## [x.y.z] - date", below "## [Unreleased]") is VERSION.
+if(NOT DEFINED CHANGELOG OR NOT DEFINED VERSION)
+    message(FATAL_ERROR "usage: cmake -DCHANGELOG=file -DVERSION=x.y.z -P ${CMAKE_CURRENT_LIST_FILE}")
+endif()
+file(STRINGS ${CHANGELOG} _headings REGEX "^## \\[")
+list(FILTER _headings EXCLUDE REGEX "^## \\[Unreleased\\]")
+list(LENGTH _headings _count)
+if(_count EQUAL 0)
+    message(FATAL_ERROR "No version heading, project version ${VERSION}: ${CHANGELOG}")
+endif()
+list(GET _headings 0 _newest)
+string(REGEX REPLACE "^## \\[([^]]*)\\].*" "\\1" _newest "${_newest}")
+if(NOT _newest STREQUAL VERSION)
+    message(FATAL_ERROR "Newest version ${_newest}, project version ${VERSION}: ${CHANGELOG}")
+endif()
+message(STATUS "Newest version ${_newest}, as the project's: ${CHANGELOG}")
