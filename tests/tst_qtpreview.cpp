@@ -291,9 +291,7 @@ void tst_QtPreview::endsWhenHostGoesBeforeFirstFrame()
     // A connection of its own, so that the host goes as soon as the preview's window is in it.
     XView watcher;
     QVERIFY(!xcb_connection_has_error(watcher.connection()));
-    const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_change_window_attributes(watcher.connection(), host, XCB_CW_EVENT_MASK, aMask);
-    watcher.sync();
+    watcher.watchChildren(host);
 
     QProcess preview;
     preview.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -151,6 +151,15 @@ public:
         sync();
     }
 
+    // From now on, this connection hears of the windows made children of the parent, as
+    // waitForReparent waits for.
+    void watchChildren(xcb_window_t parent)
+    {
+        const uint32_t aMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(pConnection, parent, XCB_CW_EVENT_MASK, aMask);
+        sync();
+    }
+
     // From now on, notes every top-level window that is made or mapped on the screen.
     void watchWindows()
     {
