@@ -8,7 +8,6 @@
 #include "win32desktop.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedPointer>
@@ -93,15 +92,7 @@ void tst_WinSystemFolder::settingsFile()
         + (sPlace == QLatin1String("below") ? QStringLiteral("/") + sName : QStringLiteral(" ") + sName);
     QDir(sFolder).removeRecursively();
     QVERIFY(QDir().mkpath(sFolder));
-    const QString sBuilt = QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).absolutePath();
-    QDirIterator it(sBuilt, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString sSource = it.next();
-        if (it.fileName().compare(QLatin1String("Vexilo.ini"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QString sTarget = sFolder + QLatin1Char('/') + QDir(sBuilt).relativeFilePath(sSource);
-        QVERIFY(QDir().mkpath(QFileInfo(sTarget).path()) && QFile::copy(sSource, sTarget));
-    }
+    QVERIFY(copyProgramFolder(sFolder));
 
     QString sProgram = QDir::toNativeSeparators(sFolder + QStringLiteral("/Vexilo.scr"));
     if (sStartedBy == QLatin1String("short path")) {

@@ -8,21 +8,6 @@
 
 namespace {
 
-bool copyFolder(const QString &sFrom, const QString &sTo)
-{
-    QDirIterator it(sFrom, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString sSource = it.next();
-        // A settings file left by someone's run of the build folder is not part of the program.
-        if (it.fileName().compare(QLatin1String("Vexilo.ini"), Qt::CaseInsensitive) == 0)
-            continue;
-        const QString sTarget = sTo + QLatin1Char('/') + QDir(sFrom).relativeFilePath(sSource);
-        if (!QDir().mkpath(QFileInfo(sTarget).path()) || !QFile::copy(sSource, sTarget))
-            return false;
-    }
-    return true;
-}
-
 struct Search
 {
     DWORD iProcess;
@@ -41,10 +26,37 @@ BOOL CALLBACK collect(HWND hWindow, LPARAM lSearch)
 
 } // namespace
 
+bool copyProgramFolder(const QString &sTo)
+{
+    const QString sFrom = QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).absolutePath();
+    QDirIterator it(sFrom, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sSource = it.next();
+        if (it.fileName().compare(QLatin1String("Vexilo.ini"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString sTarget = sTo + QLatin1Char('/') + QDir(sFrom).relativeFilePath(sSource);
+        if (!QDir().mkpath(QFileInfo(sTarget).path()) || !QFile::copy(sSource, sTarget))
+            return false;
+    }
+    return true;
+}
+
+QVector<HWND> processWindows(DWORD iProcess, HWND hParent)
+{
+    Search search{iProcess, {}};
+    if (iProcess == 0)
+        return search.vFound;
+    if (hParent)
+        EnumChildWindows(hParent, collect, reinterpret_cast<LPARAM>(&search));
+    else
+        EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+    return search.vFound;
+}
+
 VexiloProcess::VexiloProcess()
     : sExecutable(copy.filePath(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).fileName()))
     , bValid(copy.isValid() && work.isValid()
-             && copyFolder(QFileInfo(QStringLiteral(VEXILO_EXECUTABLE)).absolutePath(), copy.path()))
+             && copyProgramFolder(copy.path()))
 {
 }
 
@@ -109,14 +121,7 @@ DWORD VexiloProcess::processId() const
 
 QVector<HWND> VexiloProcess::windows(HWND hParent) const
 {
-    Search search{processId(), {}};
-    if (search.iProcess == 0)
-        return search.vFound;
-    if (hParent)
-        EnumChildWindows(hParent, collect, reinterpret_cast<LPARAM>(&search));
-    else
-        EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
-    return search.vFound;
+    return processWindows(processId(), hParent);
 }
 
 HWND VexiloProcess::waitForScreensaver() const

@@ -12,6 +12,12 @@
 #endif
 #include <windows.h>
 
+// Copies the program's build folder, everything it needs, into the folder given; a settings file
+// left there by someone's run is not part of the program.
+bool copyProgramFolder(const QString &sTo);
+// The visible windows of a process: its top-level ones, or the children of hParent.
+QVector<HWND> processWindows(DWORD iProcess, HWND hParent = nullptr);
+
 // Vexilo.scr run as Windows runs it, from a copy of its build folder that belongs to the test:
 // the copy shows that the folder holds everything the program needs, and the settings file
 // beside the copied executable is the test's own. Or an installed Vexilo.scr, run where it is.

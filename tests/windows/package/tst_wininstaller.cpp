@@ -142,27 +142,6 @@ bool runScreensaver()
     return QTest::qWaitFor([&] { return !vexilo.isRunning(); }, 30000) && vexilo.process().exitCode() == 0;
 }
 
-// The visible top-level windows of a process.
-QVector<HWND> topLevelWindows(DWORD iProcess)
-{
-    struct Search
-    {
-        DWORD iProcess;
-        QVector<HWND> vFound;
-    } search{iProcess, {}};
-    EnumWindows(
-        [](HWND hWindow, LPARAM lSearch) -> BOOL {
-            Search *pSearch = reinterpret_cast<Search *>(lSearch);
-            DWORD iOwner = 0;
-            GetWindowThreadProcessId(hWindow, &iOwner);
-            if (iOwner == pSearch->iProcess && IsWindowVisible(hWindow))
-                pSearch->vFound << hWindow;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.vFound;
-}
-
 // A control's text; GetWindowText gives none for a control of another process.
 QString text(HWND hControl)
 {
@@ -372,7 +351,7 @@ void tst_WinInstaller::finishPage()
     HWND hCheck = nullptr;
     HWND hSetup = nullptr;
     for (int iPage = 0; iPage < 6 && !hCheck; ++iPage) {
-        QTRY_VERIFY_WITH_TIMEOUT((hSetup = topLevelWindows(DWORD(setup.processId())).value(0)), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT((hSetup = processWindows(DWORD(setup.processId())).value(0)), 60000);
         HWND hPage = nullptr;
         const auto ready = [&] {
             hPage = FindWindowExW(hSetup, nullptr, L"#32770", nullptr);
