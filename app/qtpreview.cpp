@@ -49,7 +49,7 @@ void QtPreview::showEvent(QShowEvent *event)
     // notices it, and ends the preview.
     if (!bEmbedded)
         waitForHost();
-    startTimer(1000, Qt::CoarseTimer);
+    tHostCheck.start(1000, Qt::CoarseTimer, this);
 }
 
 bool QtPreview::eventFilter(QObject *watched, QEvent *event)

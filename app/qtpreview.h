@@ -4,6 +4,7 @@
 #include "hostwindow.h"
 #include "qtflag.h"
 
+#include <QBasicTimer>
 #include <QString>
 
 class QEvent;
@@ -32,6 +33,8 @@ protected:
 private:
     HostWindow::Handle hParent;
     bool bEmbedded;
+    // The check of the host window, one for the preview's whole life.
+    QBasicTimer tHostCheck;
 };
 
 #endif // QTPREVIEW_H

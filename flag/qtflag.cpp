@@ -145,7 +145,9 @@ void QtFlag::showEvent(QShowEvent *event)
         showFileTexture();
     }
     bTextureFresh = false;
-    startTimer(25, Qt::PreciseTimer);
+    // A window is shown again each time it is restored; restarting keeps one timer, so a
+    // restored dialog draws no faster than a new one.
+    tRepaint.start(25, Qt::PreciseTimer, this);
 }
 
 void QtFlag::initializeGL()

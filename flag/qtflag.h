@@ -1,6 +1,7 @@
 #ifndef QTFLAG_H
 #define QTFLAG_H
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
@@ -70,6 +71,8 @@ protected:
     QString sFilename;
     QElapsedTimer tElapsed;
     double dElapsed;
+    // The repaint timer: one for the view's whole life, restarted by each show.
+    QBasicTimer tRepaint;
     // Whether initializeGL has made the texture since the last show.
     bool bTextureFresh;
     QScopedPointer<QCamera> pCamera;

@@ -51,7 +51,16 @@ void QtFlag::locateSettings()
     // under (XScreenSaver's launcher and the package's command each use their own).
     sIniFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                + QStringLiteral("/Vexilo/Vexilo.ini");
+    // The administrator's defaults: the system's own place for them where there is one, else
+    // the file beside the program.
     sSharedIniFile = sBeside;
+    for (const QString &sFolder : SystemFolder::defaultsFolders()) {
+        const QString sDefaults = sFolder + QStringLiteral("/Vexilo/Vexilo.ini");
+        if (QFileInfo::exists(sDefaults)) {
+            sSharedIniFile = sDefaults;
+            break;
+        }
+    }
 }
 
 void QtFlag::loadSettings()
@@ -76,7 +85,9 @@ void QtFlag::loadSettings()
 
 void QtFlag::saveSettings()
 {
-    if (isOtherThanFile(sIniFile))
+    // A lock that is not a file would make the save wait for it without end (a FIFO) or fail
+    // half-way; the settings file stays as it is.
+    if (isOtherThanFile(sIniFile) || isOtherThanFile(sIniFile + QStringLiteral(".lock")))
         return;
     // The user's own folder is made on the first save; the one beside the executable exists.
     if (!QDir().mkpath(QFileInfo(sIniFile).absolutePath()) || !QvIniFormat::canLock(sIniFile))

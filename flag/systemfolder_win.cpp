@@ -61,4 +61,10 @@ bool contains(const QString &sFolder)
         || sPath.startsWith(sWindows + QLatin1Char('\\'), Qt::CaseInsensitive);
 }
 
+// Windows has no such folder: the file beside the program holds the defaults.
+QStringList defaultsFolders()
+{
+    return QStringList();
+}
+
 } // namespace SystemFolder

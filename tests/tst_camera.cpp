@@ -100,6 +100,7 @@ private slots:
     void settingsTakeEffectWithNextStill_data();
     void settingsTakeEffectWithNextStill();
     void cameraOffBringsFileImageBack();
+    void stillAfterCameraOffDropped();
     void noImageFileWritten();
     void settingsDialog();
 
@@ -148,6 +149,7 @@ void tst_Camera::cleanup()
 {
     QFile::remove(sIniFile);
     setPaused(false);
+    qunsetenv("VEXILO_TESTCAMERA_LATE");
 }
 
 bool tst_Camera::showView(View &view)
@@ -325,6 +327,30 @@ void tst_Camera::cameraOffBringsFileImageBack()
     for (int i = 0; i < 5; ++i)
         QVERIFY(!view.frame().isNull());
     QCOMPARE(stills.count(), iStills);
+    hues = PixelCounts::Hues(view.frame());
+    QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
+}
+
+// A still already on its way when the camera is switched off arrives after the file image is
+// back; the file image stays.
+void tst_Camera::stillAfterCameraOffDropped()
+{
+    qputenv("VEXILO_TESTCAMERA_LATE", "1");
+    View view;
+    QSignalSpy stills(view.imageCapture(), &QCameraImageCapture::imageCaptured);
+    view.setUseCamera(true);
+    QVERIFY(showView(view));
+    PixelCounts::Hues hues;
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
+    QVERIFY2(waitForFrame(viewFrame, showsStill, &hues), qPrintable(hues.toString()));
+
+    // A frame drawn here asks for a still; the camera goes off before the still comes.
+    QTRY_VERIFY(view.imageCapture()->isReadyForCapture());
+    QVERIFY(!view.grabFramebuffer().isNull());
+    QVERIFY(!view.imageCapture()->isReadyForCapture());
+    const int iStills = stills.count();
+    view.setUseCamera(false);
+    QTRY_COMPARE(stills.count(), iStills + 1);
     hues = PixelCounts::Hues(view.frame());
     QVERIFY2(showsFileImage(hues), qPrintable(hues.toString()));
 }

@@ -2,6 +2,7 @@
 #include "qtflag.h"
 #include "qvmaterial.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -64,7 +65,7 @@ private slots:
     void sizeHints();
     void frame();
     void swaysWithTheClock();
-    void timersAccumulate();
+    void oneRepaintTimer();
 };
 
 void tst_QtFlag::init()
@@ -206,18 +207,26 @@ void tst_QtFlag::swaysWithTheClock()
     QTRY_VERIFY_WITH_TIMEOUT(litRange(view.grabFramebuffer(), Qt::Horizontal, 150).first < start - 25, 20000);
 }
 
-void tst_QtFlag::timersAccumulate()
+// Shown again each time it is restored, a view keeps one repaint timer for its whole life.
+void tst_QtFlag::oneRepaintTimer()
 {
     View view;
     view.resize(100, 100);
+    for (int i = 0; i < 5; ++i) {
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.hide();
+    }
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.hide();
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    // Each show starts a repaint timer of its own and none is stopped.
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        QAbstractEventDispatcher::instance()->registeredTimers(&view);
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first().interval, 25);
+    QCOMPARE(timers.first().timerType, Qt::PreciseTimer);
+    // And it ticks: the frames it asks for come.
     view.timerIds.clear();
-    QTRY_COMPARE(view.timerIds.size(), 2);
+    QTRY_COMPARE(view.timerIds.size(), 1);
 }
 
 QTEST_MAIN(tst_QtFlag)

@@ -1,5 +1,6 @@
 // The preview as the host runs it: a real Vexilo.scr /p process embedded in a window that
 // another process (or this test) owns, watched through X.
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -148,6 +149,7 @@ private slots:
     void waitsForHostTwoSecondsAtMost();
     void findsHostThatAppearsLate();
     void embedsHostThatAppearsLate();
+    void oneTimerOfEachKind();
 
 private:
     // Starts the preview in the host and waits until it shows there.
@@ -426,6 +428,28 @@ void tst_QtPreview::embedsHostThatAppearsLate()
     QCOMPARE(preview.exitStatus(), QProcess::NormalExit);
     QCOMPARE(preview.exitCode(), 0);
     QCOMPARE(sandbox.writes(), 1);
+}
+
+// However often the preview is shown, it keeps one repaint timer and one check of its host.
+void tst_QtPreview::oneTimerOfEachKind()
+{
+    const xcb_window_t host = xView.createWindow(kHostSize);
+    QtPreview preview(QString::number(host));
+    QVERIFY(preview.waitForHost());
+    for (int i = 0; i < 5; ++i) {
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.hide();
+    }
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QMap<int, int> intervals;
+    for (const QAbstractEventDispatcher::TimerInfo &timer :
+         QAbstractEventDispatcher::instance()->registeredTimers(&preview))
+        ++intervals[timer.interval];
+    QCOMPARE(intervals, (QMap<int, int>{{25, 1}, {1000, 1}}));
+    preview.hide();
+    xView.destroy(host);
 }
 
 QTEST_MAIN(tst_QtPreview)

@@ -3,7 +3,12 @@
 #include "buildinfo.h"
 #include "uitesthelpers.h"
 
+#include "filebytes.h"
+
+#include <QAction>
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +31,9 @@ private slots:
     void storedUseCamera();
     void typingPath();
     void unloadablePath();
+    void unreadablePictureWarned_data();
+    void unreadablePictureWarned();
+    void storedPathGoneWarnedAtOnce();
     void pickingFile();
     void cancellingFileDialog();
     void tuneLink();
@@ -228,6 +236,87 @@ void tst_SettingsDialog::unloadablePath()
     QCOMPARE(runUntilClosed(dialog, [&] { QTest::mouseClick(controls.close, Qt::LeftButton); }), 0);
     delete dialog;
     QCOMPARE(iniValue(QStringLiteral("Filename")), QStringLiteral(""));
+}
+
+void tst_SettingsDialog::unreadablePictureWarned_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QImage green(64, 64, QImage::Format_RGB32);
+    green.fill(qRgb(0, 255, 0));
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QVERIFY(green.save(&jpeg, "JPEG"));
+    QTest::newRow("not a picture") << "notes.jpg" << QByteArray("a list of flags\n");
+    QTest::newRow("a JPEG cut inside its header") << "cut.jpg" << jpeg.data().left(100);
+    QTest::newRow("a missing file") << "missing.png" << QByteArray();
+}
+
+// A path the view cannot show puts a warning sign in the field, whose tooltip names the file;
+// a readable picture, or no text, takes it away. The field keeps its text and its place.
+void tst_SettingsDialog::unreadablePictureWarned()
+{
+    QFETCH(QString, sName);
+    QFETCH(QByteArray, bytes);
+    const QString sPath = directory.filePath(sName);
+    QFile::remove(sPath);
+    if (!bytes.isEmpty())
+        QVERIFY(store(sPath, bytes));
+
+    QtSettings *dialog = new QtSettings;
+    Controls controls(dialog);
+    QVERIFY(controls.complete());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QAction *warning = controls.lineEdit->actions().value(0);
+    QVERIFY(warning);
+    QVERIFY(!warning->isVisible());
+    const QRect field = controls.lineEdit->geometry();
+
+    controls.lineEdit->setText(sPath);
+    QVERIFY(controls.flag->filename().isEmpty());
+    QVERIFY(warning->isVisible());
+    QVERIFY2(warning->toolTip().contains(QDir::toNativeSeparators(sPath)), qPrintable(warning->toolTip()));
+    QVERIFY2(warning->toolTip().contains(QStringLiteral("PNG")) && warning->toolTip().contains(QStringLiteral("JPEG")),
+             qPrintable(warning->toolTip()));
+    QCOMPARE(controls.lineEdit->text(), sPath);
+    QCOMPARE(controls.lineEdit->geometry(), field);
+
+    controls.lineEdit->setText(sGreen);
+    QVERIFY(!warning->isVisible());
+    controls.lineEdit->setText(sPath);
+    QVERIFY(warning->isVisible());
+    controls.lineEdit->clear();
+    QVERIFY(!warning->isVisible());
+    controls.lineEdit->setText(sPath);
+
+    // What the settings file receives is as without the warning: the path that did not load is
+    // forgotten.
+    QCOMPARE(runUntilClosed(dialog, [&] { QTest::mouseClick(controls.close, Qt::LeftButton); }), 0);
+    delete dialog;
+    QCOMPARE(iniValue(QStringLiteral("Filename")), QStringLiteral(""));
+}
+
+// A stored picture that no longer reads is warned of as soon as the dialog shows.
+void tst_SettingsDialog::storedPathGoneWarnedAtOnce()
+{
+    const QString sGone = directory.filePath(QStringLiteral("gone.png"));
+    QVERIFY(writeIni({QStringLiteral("[General]"), QStringLiteral("Filename=") + sGone}));
+    QtSettings dialog;
+    Controls controls(&dialog);
+    QVERIFY(controls.complete());
+    QCOMPARE(controls.lineEdit->text(), sGone);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAction *warning = controls.lineEdit->actions().value(0);
+    QVERIFY(warning && warning->isVisible());
+    QVERIFY(controls.flag->filename().isEmpty());
+    QVERIFY(QFile::copy(sGreen, sGone));
+    controls.lineEdit->setText(sGreen);
+    controls.lineEdit->setText(sGone);
+    QVERIFY(!warning->isVisible());
+    QFile::remove(sGone);
 }
 
 void tst_SettingsDialog::pickingFile()

@@ -9,6 +9,7 @@
 #include "xinput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -75,6 +76,9 @@ public:
     QString userFile() const { return sHome + "/.config/Vexilo/Vexilo.ini"; }
     QString home() const { return sHome; }
     QString image() const { return sImage; }
+    QString path(const QString &sName) const { return root.filePath(sName); }
+    // The system's configuration folders the program is started with; unset when empty.
+    QString sConfigDirs;
 
     // Runs Vexilo.scr /p in a new window of the stand-in host, as the user, until its flag
     // shows; then ends the host's window and the program. The host's picture of the flag
@@ -117,6 +121,8 @@ public:
         environment.insert("HOME", sHome);
         environment.remove("XDG_CONFIG_HOME");
         environment.remove("XDG_RUNTIME_DIR");
+        if (!sConfigDirs.isEmpty())
+            environment.insert("XDG_CONFIG_DIRS", sConfigDirs);
         if (QFileInfo::exists(authority()))
             environment.insert("XAUTHORITY", authority());
         process.setProcessEnvironment(environment);
@@ -155,6 +161,8 @@ private slots:
     void writableFolder();
     void fifoInPlace_data();
     void fifoInPlace();
+    void administratorsDefaults();
+    void lockIsFifo();
 };
 
 // The administrator's file beside the program is where the user's own file starts; from then
@@ -295,6 +303,64 @@ void tst_SettingsLocation::fifoInPlace()
     } else {
         QVERIFY(!QFileInfo::exists(installation.home() + "/.config/Vexilo"));
     }
+}
+
+// The administrator's defaults in the system's configuration folders come before the file
+// beside the program; they are read for the user's first run and never written.
+void tst_SettingsLocation::administratorsDefaults()
+{
+    Installation installation;
+    QVERIFY(installation.prepare(false));
+    QVERIFY(store(installation.besideFile(), "[General]\nContourTolerance=41\n"));
+    const QString sDefaults = installation.path("xdg/Vexilo/Vexilo.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(sDefaults).path()));
+    QVERIFY(store(sDefaults, "[General]\nFilename=" + installation.image().toUtf8() + "\nContourTolerance=52\n"));
+    installation.sConfigDirs = installation.path("none") + ":" + installation.path("xdg");
+    const QMap<QString, QByteArray> mDefaults = folderSnapshot(installation.path("xdg"));
+    const QMap<QString, QByteArray> mFolder = folderSnapshot(installation.folder());
+
+    QImage picture;
+    QVERIFY(installation.preview(&picture));
+    QVERIFY(PixelCounts::magentaShare(picture) > 0.5);
+    QCOMPARE(contents(installation.userFile()), "[General]\nFilename=" + installation.image().toUtf8()
+                        + "\nUseCamera=false\nContour=false\nContourColor=#000000\nContourTolerance=52\n");
+    QCOMPARE(folderSnapshot(installation.path("xdg")), mDefaults);
+    QCOMPARE(folderSnapshot(installation.folder()), mFolder);
+}
+
+// A FIFO where the save takes its lock would hold the save for ever: the screensaver ends on a
+// key as always and leaves the settings file as it was.
+void tst_SettingsLocation::lockIsFifo()
+{
+    XInput input;
+    QVERIFY(input.isValid());
+    Installation installation;
+    QVERIFY(installation.prepare(true));
+    const QByteArray before = "[General]\nContourTolerance=41\n";
+    QVERIFY(store(installation.besideFile(), before));
+    QVERIFY(installation.giveToUser(installation.besideFile()));
+    const QString sLock = installation.besideFile() + ".lock";
+    QVERIFY(mkfifo(QFile::encodeName(sLock).constData(), 0600) == 0);
+    QVERIFY(installation.giveToUser(sLock));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    input.moveTo(screen.center());
+    QProcess saver;
+    installation.start(saver, {QStringLiteral("/s")});
+    QVERIFY(saver.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(PixelCounts::lit(QGuiApplication::primaryScreen()->grabWindow(0).toImage())
+                                 > screen.width() * screen.height() / 10,
+                             60000);
+    QElapsedTimer tEnd;
+    tEnd.start();
+    input.key(kKeyEscape, true);
+    input.key(kKeyEscape, false);
+    QVERIFY(saver.waitForFinished(30000));
+    qDebug("ended %lld ms after the key", tEnd.elapsed());
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(contents(installation.besideFile()), before);
+    QVERIFY(QFileInfo(sLock).exists() && !QFileInfo(sLock).isFile());
 }
 
 QTEST_MAIN(tst_SettingsLocation)

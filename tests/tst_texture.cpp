@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLTexture>
@@ -33,6 +35,16 @@ public:
         ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
         doneCurrent();
         return size;
+    }
+
+    // The longest side a texture gets: the largest screen's longer side, or the
+    // implementation's limit where that is less.
+    int textureCap()
+    {
+        int screen = 0;
+        for (const QScreen *s : QGuiApplication::screens())
+            screen = qMax(screen, qMax(s->geometry().width(), s->geometry().height()) * int(s->devicePixelRatio()));
+        return qMin(screen, maxTextureSize());
     }
 };
 
@@ -109,6 +121,22 @@ QByteArray bigEndian(quint32 value)
     return bytes;
 }
 
+QByteArray bigEndian16(quint16 value)
+{
+    return QByteArray(1, char(value >> 8)) + QByteArray(1, char(value & 0xff));
+}
+
+// A JPEG with an EXIF segment that holds just the orientation tag, as a camera writes it
+// (Qt's own writer writes no EXIF).
+QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
+{
+    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);
+    tiff += bigEndian16(1) + bigEndian16(0x0112) + bigEndian16(3) + bigEndian(1) + bigEndian16(orientation)
+        + bigEndian16(0) + bigEndian(0);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    return jpeg.left(2) + QByteArray("\xff\xe1", 2) + bigEndian16(quint16(exif.size() + 2)) + exif + jpeg.mid(2);
+}
+
 QByteArray pngChunk(const char *type, const QByteArray &data)
 {
     const QByteArray typed = QByteArray(type) + data;
@@ -165,14 +193,18 @@ private slots:
     void builtInImageLayout();
     void firstRunShowsBuiltIn();
     void imageIsUpright();
+    void exifOrientation_data();
+    void exifOrientation();
+    void transparentGroundIsBareCloth();
+    void withinCapKeepsPixels();
     void chosenFileShows_data();
     void chosenFileShows();
     void pathThatDoesNotLoad_data();
     void pathThatDoesNotLoad();
     void typedPathCharacterByCharacter();
     void failedPathIsForgotten();
-    void oversizedImageStillShows_data();
-    void oversizedImageStillShows();
+    void oversizedImageShrinksToCap_data();
+    void oversizedImageShrinksToCap();
     void cameraOffReadsFileAnew();
     void showReadsFileAnew();
     void emptyStillKeepsPicture();
@@ -315,6 +347,112 @@ void tst_Texture::imageIsUpright()
     QVERIFY(green.pCentroid.y() < yellow.pCentroid.y());
 }
 
+void tst_Texture::exifOrientation_data()
+{
+    // The colours a viewer shows at the top left, top right, bottom left and bottom right of a
+    // picture stored with red, green, blue and yellow quarters in that order.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QVector<int>>("corners");
+    const int R = int(Hue::Red), G = int(Hue::Green), B = int(Hue::Blue), Y = int(Hue::Yellow);
+    QTest::newRow("1 as stored") << 1 << QVector<int>{R, G, B, Y};
+    QTest::newRow("2 mirrored") << 2 << QVector<int>{G, R, Y, B};
+    QTest::newRow("3 upside down") << 3 << QVector<int>{Y, B, G, R};
+    QTest::newRow("6 portrait, turned right") << 6 << QVector<int>{B, R, Y, G};
+    QTest::newRow("8 portrait, turned left") << 8 << QVector<int>{G, Y, R, B};
+}
+
+// A photo stored as the sensor read it shows the way its EXIF orientation says, as in a viewer.
+void tst_Texture::exifOrientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(QVector<int>, corners);
+    QImage image(256, 128, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 128, 64, Qt::red);
+    painter.fillRect(128, 0, 128, 64, Qt::green);
+    painter.fillRect(0, 64, 128, 64, Qt::blue);
+    painter.fillRect(128, 64, 128, 64, Qt::yellow);
+    painter.end();
+    const QString path = writeBytes(files, QStringLiteral("photo%1.jpg").arg(orientation),
+                                    withOrientation(encoded(image, "JPEG"), quint16(orientation)));
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.filename(), path);
+    // Turned a quarter, the picture stands on its short side.
+    const QImage texture = view.textureImage();
+    QCOMPARE(texture.width() > texture.height(), orientation < 5);
+
+    const QImage frame = view.frame();
+    QVector<HueCount> quarters;
+    for (int hue : corners)
+        quarters << countHue(frame, Hue(hue));
+    for (const HueCount &quarter : quarters)
+        QVERIFY2(quarter.iCount > 200, qPrintable(QString::number(quarter.iCount)));
+    QVERIFY(quarters[0].pCentroid.x() < quarters[1].pCentroid.x());
+    QVERIFY(quarters[2].pCentroid.x() < quarters[3].pCentroid.x());
+    QVERIFY(quarters[0].pCentroid.y() < quarters[2].pCentroid.y());
+    QVERIFY(quarters[1].pCentroid.y() < quarters[3].pCentroid.y());
+}
+
+// A logo on a transparent ground whose hidden colour is red: the ground is bare cloth, lit grey.
+void tst_Texture::transparentGroundIsBareCloth()
+{
+    QImage logo(128, 128, QImage::Format_ARGB32);
+    logo.fill(QColor(255, 0, 0, 0));
+    QPainter painter(&logo);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::blue);
+    painter.drawEllipse(QPoint(64, 64), 32, 32);
+    painter.end();
+    const QString path = writeImage(files, QStringLiteral("logo.png"), logo);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(QImage(path).pixel(0, 0), qRgba(255, 0, 0, 0));
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.filename(), path);
+    const QImage frame = view.frame();
+    const HueCount red = countHue(frame, Hue::Red);
+    const HueCount blue = countHue(frame, Hue::Blue);
+    const HueCount grey = countHue(frame, Hue::White);
+    QCOMPARE(red.iCount, 0);
+    QVERIFY2(blue.iCount > 500, qPrintable(QString::number(blue.iCount)));
+    QVERIFY2(grey.iCount > 2 * blue.iCount, qPrintable(QString::number(grey.iCount)));
+    // An opaque picture is not touched: the disc's own pixels stay as they are.
+    const QImage texture = view.textureImage();
+    QCOMPARE(texture.pixel(64, 64), qRgb(0, 0, 255));
+    QCOMPARE(texture.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+// Up to the cap, a picture is on the flag pixel for pixel.
+void tst_Texture::withinCapKeepsPixels()
+{
+    View view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int cap = view.textureCap();
+    QVERIFY(cap > 0);
+    QImage noise(cap, 96, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xff000000u | (seed >> 8));
+        }
+    }
+    const QString path = writeImage(files, QStringLiteral("noise.png"), noise);
+    QVERIFY(!path.isEmpty());
+    view.loadTexture(path);
+    QCOMPARE(view.filename(), path);
+    QCOMPARE(view.textureImage(), noise.convertToFormat(QImage::Format_RGBA8888));
+}
+
 void tst_Texture::chosenFileShows_data()
 {
     QTest::addColumn<QString>("name");
@@ -453,39 +591,44 @@ void tst_Texture::failedPathIsForgotten()
     QCOMPARE(view.filename(), QString());
 }
 
-void tst_Texture::oversizedImageStillShows_data()
+void tst_Texture::oversizedImageShrinksToCap_data()
 {
     QTest::addColumn<bool>("wide");
-    QTest::newRow("wide") << true;
-    QTest::newRow("tall") << false;
+    QTest::addColumn<bool>("beyondLimit");
+    QTest::newRow("wide, beyond the implementation's limit") << true << true;
+    QTest::newRow("tall, beyond the implementation's limit") << false << true;
+    QTest::newRow("wide photo, beyond the screen") << true << false;
 }
 
-// Larger than the implementation's textures may be: scaled down to fit,
-// keeping its proportions, rather than leaving the flag blank.
-void tst_Texture::oversizedImageStillShows()
+// Larger than the largest screen, or than the implementation's textures may be: scaled down to
+// the cap, keeping its proportions, rather than costing what no screen shows or leaving the
+// flag blank.
+void tst_Texture::oversizedImageShrinksToCap()
 {
     QFETCH(bool, wide);
+    QFETCH(bool, beyondLimit);
 
     View view;
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const int max = view.maxTextureSize();
     QVERIFY(max > 0);
+    const int cap = view.textureCap();
 
-    const int length = max + max / 2;
+    const int length = beyondLimit ? max + max / 2 : cap * 3;
     QImage image(wide ? length : 64, wide ? 64 : length, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.fillRect(0, 0, image.width(), image.height(), Qt::blue);
     painter.fillRect(0, 0, wide ? length / 2 : 64, wide ? 64 : length / 2, Qt::red);
     painter.end();
-    const QString path = writeImage(files, QStringLiteral("oversized.bmp"), image);
+    const QString path = writeImage(files, beyondLimit ? QStringLiteral("oversized.bmp") : QStringLiteral("photo.jpg"), image);
     QVERIFY(!path.isEmpty());
 
     view.loadTexture(path);
     QCOMPARE(view.filename(), path);
     const QImage texture = view.textureImage();
-    QCOMPARE(qMax(texture.width(), texture.height()), max);
-    QCOMPARE(qMin(texture.width(), texture.height()), qRound(64.0 * max / length));
+    QCOMPARE(qMax(texture.width(), texture.height()), cap);
+    QCOMPARE(qMin(texture.width(), texture.height()), qRound(64.0 * cap / length));
 
     const QImage frame = view.frame();
     const HueCount red = countHue(frame, Hue::Red);

@@ -8,6 +8,10 @@
 
 void QtFlag::stillCaptured(const QImage &still)
 {
+    // A still asked for before the camera went off can come after the file image is back;
+    // the picture the user turned off does not return.
+    if (!bUseCamera)
+        return;
     if (!bContour) {
         setTextureImage(still);
         return;

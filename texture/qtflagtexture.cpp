@@ -4,10 +4,14 @@
 
 #include <QCamera>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLTexture>
+#include <QPainter>
+#include <QScreen>
 #include <QSize>
 
 namespace {
@@ -36,15 +40,57 @@ private:
     bool bMade;
 };
 
-// Only regular files are read: opening a FIFO waits for a writer for ever, and
-// a device is no picture. Directories, symlink loops and names too long for
-// the system fail the same test.
-QImage readImage(const QString &sPath)
+// The size that fits within iMaxSize on either side with the same proportions; a size that
+// fits already stays as it is.
+QSize fittedSize(const QSize &size, int iMaxSize)
 {
-    QImage image;
-    if (!sPath.isEmpty() && QFileInfo(sPath).isFile())
-        image.load(sPath);
-    return image;
+    if (iMaxSize <= 0 || (size.width() <= iMaxSize && size.height() <= iMaxSize))
+        return size;
+    const double dScale = double(iMaxSize) / qMax(size.width(), size.height());
+    return QSize(qBound(1, qRound(size.width() * dScale), iMaxSize),
+                 qBound(1, qRound(size.height() * dScale), iMaxSize));
+}
+
+// The longest side a texture needs: the flag is never larger than the largest screen, in
+// device pixels. 0 when there is no screen to tell.
+int screenTextureSize()
+{
+    int iSize = 0;
+    for (const QScreen *pScreen : QGuiApplication::screens()) {
+        const QSize size = pScreen->geometry().size() * pScreen->devicePixelRatio();
+        iSize = qMax(iSize, qMax(size.width(), size.height()));
+    }
+    return iSize;
+}
+
+// A picture's transparent parts show the bare cloth: the picture laid on white.
+QImage overWhite(const QImage &image)
+{
+    QImage ground(image.size(), QImage::Format_RGB32);
+    ground.fill(Qt::white);
+    QPainter painter(&ground);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return ground;
+}
+
+// Reads a picture as photo viewers show it: turned as its EXIF orientation says, and decoded
+// no larger than iMaxSize on its longer side (a JPEG then decodes at a fraction of its size,
+// never whole). Only regular files are read: opening a FIFO waits for a writer for ever, and a
+// device is no picture. Directories, symlink loops and names too long for the system fail the
+// same test.
+QImage readImage(const QString &sPath, int iMaxSize)
+{
+    if (sPath.isEmpty() || !QFileInfo(sPath).isFile())
+        return QImage();
+    QImageReader reader(sPath);
+    reader.setAutoTransform(true);
+    // The size before any turn; the turn comes after decoding, and keeps the longer side.
+    const QSize size = reader.size();
+    if (size.isValid() && fittedSize(size, iMaxSize) != size)
+        reader.setScaledSize(fittedSize(size, iMaxSize));
+    const QImage image = reader.read();
+    return image.hasAlphaChannel() ? overWhite(image) : image;
 }
 
 // The built-in image, decoded once for the whole process; every view shares the pixels.
@@ -54,15 +100,13 @@ const QImage &builtInImage()
     return image;
 }
 
-// An image larger than the implementation allows would give no texture at
-// all; shrunk to fit, it still shows.
+// An image larger than the screen needs, or than the implementation allows, is shrunk to fit:
+// it costs no more than the screen can show, and still shows.
 QImage fitTextureSize(const QImage &image, int iMaxSize)
 {
-    if (iMaxSize <= 0 || (image.width() <= iMaxSize && image.height() <= iMaxSize))
+    const QSize size = fittedSize(image.size(), iMaxSize);
+    if (size == image.size())
         return image;
-    const double dScale = double(iMaxSize) / qMax(image.width(), image.height());
-    const QSize size(qBound(1, qRound(image.width() * dScale), iMaxSize),
-                     qBound(1, qRound(image.height() * dScale), iMaxSize));
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -78,13 +122,16 @@ void QtFlag::setTextureImage(const QImage &image)
         return;
     GLint iMaxSize = 0;
     context()->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &iMaxSize);
+    const int iScreenSize = screenTextureSize();
+    if (iScreenSize > 0 && (iMaxSize <= 0 || iScreenSize < iMaxSize))
+        iMaxSize = iScreenSize;
     pTexture.reset(new QOpenGLTexture(fitTextureSize(image, iMaxSize), QOpenGLTexture::GenerateMipMaps));
     pTexture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
 }
 
 void QtFlag::loadTexture(const QString &_sFilename)
 {
-    QImage image = readImage(_sFilename);
+    QImage image = readImage(_sFilename, screenTextureSize());
     if (!image.isNull()) {
         sFilename = _sFilename;
     } else {

@@ -2,21 +2,38 @@
 
 #include "qtfileopenbutton.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
 
 QtFileOpenEdit::QtFileOpenEdit(const QString &sFilename, QWidget *parent)
     : QWidget(parent)
+    , pLineEdit(new QLineEdit(sFilename, this))
+    , pWarning(nullptr)
 {
-    QLineEdit *pLineEdit = new QLineEdit(sFilename, this);
     pLineEdit->setPlaceholderText(QStringLiteral("Flag"));
+    // Inside the field, so that showing it moves nothing around it.
+    pWarning = pLineEdit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    pWarning->setVisible(false);
     connect(pLineEdit, &QLineEdit::textChanged, this, &QtFileOpenEdit::filenameChanged);
 
     QtFileOpenButton *pButton = new QtFileOpenButton(this);
     connect(pButton, &QtFileOpenButton::filenameChanged, this,
-            [pLineEdit](const QString &_sFilename) { pLineEdit->setText(_sFilename); });
+            [this](const QString &_sFilename) { pLineEdit->setText(_sFilename); });
 
     QHBoxLayout *pLayout = new QHBoxLayout(this);
     pLayout->addWidget(pLineEdit);
     pLayout->addWidget(pButton);
+}
+
+QString QtFileOpenEdit::filename() const
+{
+    return pLineEdit->text();
+}
+
+void QtFileOpenEdit::setWarning(const QString &sWarning)
+{
+    pWarning->setToolTip(sWarning);
+    pWarning->setVisible(!sWarning.isEmpty());
 }

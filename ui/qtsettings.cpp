@@ -11,7 +11,10 @@
 #include <QColor>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,33 +33,35 @@ QtSettings::QtSettings(QWidget *parent)
     QLabel *pPlatformLine = new QLabel(platformLine(), pGroupBox);
 
     // Reads the settings file, so the controls below start from what is stored.
-    QtFlag *pFlag = new QtFlag(pGroupBox);
+    pFlag = new QtFlag(pGroupBox);
 
     // Every control gets its state before its handler is connected, so that
     // building the dialog changes nothing in the view.
     QLabel *pImageLabel = new QLabel(tr("Image:"), pGroupBox);
-    QtFileOpenEdit *pFileOpenEdit = new QtFileOpenEdit(pFlag->filename(), pGroupBox);
-    connect(pFileOpenEdit, &QtFileOpenEdit::filenameChanged, this,
-            [pFlag](const QString &_sFilename) { pFlag->loadTexture(_sFilename); });
+    pFileOpenEdit = new QtFileOpenEdit(pFlag->filename(), pGroupBox);
+    connect(pFileOpenEdit, &QtFileOpenEdit::filenameChanged, this, [this](const QString &_sFilename) {
+        pFlag->loadTexture(_sFilename);
+        checkImage();
+    });
 
     const bool bCamera = pFlag->isCameraAvailable();
 
     QCheckBox *pUseCamera = new QCheckBox(tr("Use default camera"), pGroupBox);
     pUseCamera->setVisible(bCamera);
     pUseCamera->setChecked(pFlag->useCamera());
-    connect(pUseCamera, &QCheckBox::clicked, this, [pFlag](bool _bUseCamera) { pFlag->setUseCamera(_bUseCamera); });
+    connect(pUseCamera, &QCheckBox::clicked, this, [this](bool _bUseCamera) { pFlag->setUseCamera(_bUseCamera); });
 
     QCheckBox *pContour = new QCheckBox(tr("Contour camera image"), pGroupBox);
     pContour->setVisible(bCamera);
     pContour->setChecked(pFlag->contour());
-    connect(pContour, &QCheckBox::clicked, this, [pFlag](bool _bContour) { pFlag->setContour(_bContour); });
+    connect(pContour, &QCheckBox::clicked, this, [this](bool _bContour) { pFlag->setContour(_bContour); });
 
     QLabel *pColorLabel = new QLabel(tr("Color:"), pGroupBox);
     pColorLabel->setVisible(bCamera);
     QtPushButtonColor *pColor = new QtPushButtonColor(pFlag->contourColor(), pGroupBox);
     pColor->setVisible(bCamera);
     connect(pColor, &QtPushButtonColor::colorChanged, this,
-            [pFlag](const QColor &_cPushButton) { pFlag->setContourColor(_cPushButton); });
+            [this](const QColor &_cPushButton) { pFlag->setContourColor(_cPushButton); });
 
     QLabel *pToleranceLabel = new QLabel(tr("Tolerance:"), pGroupBox);
     pToleranceLabel->setVisible(bCamera);
@@ -66,7 +71,7 @@ QtSettings::QtSettings(QWidget *parent)
     pTolerance->setValue(pFlag->contourTolerance());
     pTolerance->setVisible(bCamera);
     connect(pTolerance, &QSlider::valueChanged, this,
-            [pFlag](int _iContourTolerance) { pFlag->setContourTolerance(_iContourTolerance); });
+            [this](int _iContourTolerance) { pFlag->setContourTolerance(_iContourTolerance); });
 
     QGridLayout *pGroupLayout = new QGridLayout(pGroupBox);
     pGroupLayout->addWidget(pBuildLine, 0, 0, 1, 2);
@@ -107,4 +112,31 @@ QtSettings::QtSettings(QWidget *parent)
     pLayout->addWidget(pGroupBox);
     pLayout->addWidget(pTune);
     pLayout->addWidget(pButtonBox);
+}
+
+void QtSettings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The view has read the stored picture by now, or failed to.
+    checkImage();
+}
+
+void QtSettings::checkImage()
+{
+    const QString sText = pFileOpenEdit->filename();
+    // The view keeps a path only while it shows that picture.
+    if (sText.isEmpty() || pFlag->filename() == sText) {
+        pFileOpenEdit->setWarning(QString());
+        return;
+    }
+    QStringList lFormats;
+    for (const QByteArray &sFormat : QImageReader::supportedImageFormats())
+        lFormats << QString::fromLatin1(sFormat).toUpper();
+    lFormats.removeDuplicates();
+    const QString sFile = QDir::toNativeSeparators(sText);
+    const QString sProblem = QFileInfo::exists(sText)
+        ? tr("\u201c%1\u201d is not a picture Vexilo can read, so the flag shows its own.").arg(sFile)
+        : tr("There is no file \u201c%1\u201d, so the flag shows its own.").arg(sFile);
+    pFileOpenEdit->setWarning(sProblem + QStringLiteral("\n")
+                              + tr("Vexilo reads these formats: %1.").arg(lFormats.join(QStringLiteral(", "))));
 }

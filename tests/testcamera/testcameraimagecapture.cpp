@@ -13,10 +13,15 @@
 
 namespace {
 
+bool isSet(const char *pcName)
+{
+    const QByteArray sValue = qgetenv(pcName);
+    return !sValue.isEmpty() && sValue != "0";
+}
+
 bool paused()
 {
-    const QByteArray sPaused = qgetenv("VEXILO_TESTCAMERA_PAUSED");
-    return !sPaused.isEmpty() && sPaused != "0";
+    return isSet("VEXILO_TESTCAMERA_PAUSED");
 }
 
 QSize stillSize()
@@ -43,7 +48,7 @@ TestCameraImageCapture::TestCameraImageCapture(TestCameraControl *camera, TestCa
     , bReady(false)
 {
     connect(pCamera, &TestCameraControl::statusChanged, this, [this](QCamera::Status status) {
-        if (status != QCamera::ActiveStatus)
+        if (status != QCamera::ActiveStatus && !isSet("VEXILO_TESTCAMERA_LATE"))
             iPending = 0;
         updateReady();
     });

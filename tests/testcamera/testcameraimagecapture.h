@@ -15,7 +15,10 @@ class TestCameraDestination;
 //
 // Read at every request, so a test can change them between stills:
 //   VEXILO_TESTCAMERA_SIZE    the still size, "640x480" when unset;
-//   VEXILO_TESTCAMERA_PAUSED  when set to anything but "0", the camera takes no still.
+//   VEXILO_TESTCAMERA_PAUSED  when set to anything but "0", the camera takes no still;
+//   VEXILO_TESTCAMERA_LATE    when set to anything but "0", a still already asked for is
+//                             delivered even when the camera stops before it comes, as a
+//                             stack that queues its stills does.
 class TestCameraImageCapture : public QCameraImageCaptureControl
 {
     Q_OBJECT
