@@ -5,6 +5,7 @@
 ;   VERSION    the program's version, three numbers
 ;   SCR        the Vexilo.scr to install
 ;   ICON       the program's icon
+;   WIZARD     the picture on the finish page, 164 x 314 pixels (installer/wizard.bmp)
 ;   LICENCE    the text the licence page shows: Vexilo's licence, then the note on Qt's
 ;   LICENCES   the folder of licence texts installed beside the uninstaller
 ;   OUTFILE    the installer to write
@@ -23,6 +24,7 @@ RequestExecutionLevel admin
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vexilo"
 !define DESKTOP_KEY "Control Panel\Desktop"
+!define PUBLISHER "The Vexilo developers"
 
 Name "Vexilo"
 OutFile "${OUTFILE}"
@@ -38,10 +40,14 @@ VIAddVersionKey /LANG=1033 "FileDescription" "Vexilo screensaver setup"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "OriginalFilename" "VexiloSetup-${VERSION}.exe"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Vexilo developers"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The finish page's picture is Vexilo's, as the icon in the other pages' header is.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP_NOSTRETCH
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver Settings"
@@ -53,11 +59,19 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Vexilo devel
 !define MUI_LICENSEPAGE_TEXT_TOP "Vexilo and the software in it:"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "The full licence texts are installed beside the uninstaller, in $INSTDIR."
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+; Each page's window title is the plain caption: Modern UI gives every page the subcaption " ",
+; which Windows would show after it.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetupTitle
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetupTitle
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetupTitle
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetupTitle
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetupTitle
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetupTitle
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
@@ -67,6 +81,14 @@ FunctionEnd
 
 Function un.onInit
     SetRegView 64
+FunctionEnd
+
+Function SetupTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^SetupCaption)"
+FunctionEnd
+
+Function un.SetupTitle
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^UninstallCaption)"
 FunctionEnd
 
 Section "Vexilo screensaver" SecProgram
@@ -81,6 +103,7 @@ Section "Vexilo screensaver" SecProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vexilo"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$SYSDIR\Vexilo.scr,0"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
@@ -115,8 +138,9 @@ Section "Uninstall"
         DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     ${EndIf}
     Delete /REBOOTOK "$SYSDIR\Vexilo.scr"
-    ; An administrator's defaults beside the program, and a lock a save there may have left. The
-    ; users' own settings files stay.
+    ; An administrator's defaults beside the program. The program never writes there, but an
+    ; older version's save there may have left its lock file, which goes too. The users' own
+    ; settings files stay.
     Delete "$SYSDIR\Vexilo.ini"
     Delete "$SYSDIR\Vexilo.ini.lock"
     Delete "$INSTDIR\*.txt"

@@ -23,6 +23,7 @@ private slots:
     void cleanupTestCase();
     void launcher();
     void notAWindowId();
+    void noProgram();
     void hostArguments_data();
     void hostArguments();
 
@@ -114,6 +115,28 @@ void tst_XScreenSaver::notAWindowId()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY(process.exitCode() != 0);
     QVERIFY(passOnOutput(process).contains("not a window id"));
+}
+
+// The launcher alone, with no program beside it or in a lib/vexilo folder near it, says where it
+// looked, each place by its full path.
+void tst_XScreenSaver::noProgram()
+{
+    QTemporaryDir alone;
+    QVERIFY(alone.isValid());
+    const QString binPath = alone.filePath("prefix/bin");
+    QVERIFY(QDir().mkpath(binPath));
+    QVERIFY(QFile::copy(directory.filePath("vexilo-xscreensaver"), binPath + "/vexilo-xscreensaver"));
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(binPath + "/vexilo-xscreensaver", QStringList());
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY(process.exitCode() != 0);
+    const QString output = QString::fromLocal8Bit(passOnOutput(process));
+    for (const QString &tried : {binPath + "/Vexilo.scr", alone.filePath("prefix/lib/vexilo/Vexilo.scr"),
+                                 alone.filePath("lib/vexilo/Vexilo.scr")})
+        QVERIFY2(output.contains(tried), qPrintable(output));
 }
 
 int tst_XScreenSaver::litPixels(xcb_window_t window, const QRect &rect)

@@ -1,6 +1,7 @@
 // Tells what a picture shows, for scripts that check screenshots:
-// imagestats IMAGE prints "lit=PERCENT colours=N", the share of pixels that are not black (a
-// channel above 40) and the number of distinct colours at 4 bits per channel among them.
+// imagestats IMAGE prints "lit=PERCENT colours=N red=PERCENT", the share of pixels that are not
+// black (a channel above 40), the number of distinct colours at 4 bits per channel among them,
+// and the share of those lit pixels that are plain red (as XScreenSaver's error box is drawn).
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     if (image.isNull())
         return 1;
     qint64 iLit = 0;
+    qint64 iRed = 0;
     QSet<QRgb> sColours;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb *pLine = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -26,11 +28,13 @@ int main(int argc, char *argv[])
             const QRgb rgb = pLine[x];
             if (qRed(rgb) > 40 || qGreen(rgb) > 40 || qBlue(rgb) > 40) {
                 ++iLit;
+                if (qRed(rgb) > 150 && qGreen(rgb) < 80 && qBlue(rgb) < 80)
+                    ++iRed;
                 sColours.insert(rgb & 0xf0f0f0);
             }
         }
     }
-    std::printf("lit=%d colours=%d\n", int(100 * iLit / qMax(qint64(1), qint64(image.width()) * image.height())),
-                int(sColours.size()));
+    std::printf("lit=%d colours=%d red=%d\n", int(100 * iLit / qMax(qint64(1), qint64(image.width()) * image.height())),
+                int(sColours.size()), int(100 * iRed / qMax(qint64(1), iLit)));
     return 0;
 }

@@ -8,6 +8,8 @@
 // The program's icon likewise: `cmake --build . --target flagicon` writes
 // resources/vexilo.ico and, for the Linux desktop, one PNG per size in
 // resources/icons/; by hand: flaggen icon OUTPUT.ico, flaggen iconpngs FOLDER
+// `cmake --build . --target flagwizard` draws the installer's finish-page picture,
+// installer/wizard.bmp; by hand: flaggen wizard OUTPUT.bmp
 // The lettering uses the DejaVu fonts (Debian package fonts-dejavu-core).
 #include "flagtile.h"
 #include "iconart.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -960,6 +963,34 @@ bool saveRgbPng(const QImage &image, const QString &path)
     return writer.write(image.convertToFormat(QImage::Format_RGB888));
 }
 
+// The picture on the left of the installer's finish page, 164 x 314 pixels as the page's
+// control is: the icon on a white ground that fades to a pale sky at the foot, and the name.
+QImage drawWizard()
+{
+    QImage image(164, 314, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0.0, Qt::white);
+    sky.setColorAt(0.5, Qt::white);
+    sky.setColorAt(1.0, QColor(0xCF, 0xE3, 0xF5));
+    painter.fillRect(image.rect(), sky);
+    const QImage icon = IconArt::draw(128);
+    painter.drawImage((image.width() - icon.width()) / 2, 48, icon);
+
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(30);
+    QPainterPath name;
+    name.addText(0, 0, font, QStringLiteral("Vexilo"));
+    const QRectF rText = name.boundingRect();
+    name.translate(image.width() / 2.0 - rText.center().x(), 220 - rText.center().y());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(name, QColor(0x1F, 0x2A, 0x44));
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -988,6 +1019,10 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    fprintf(stderr, "usage: flaggen mosaic OUTPUT.png | flaggen icon OUTPUT.ico | flaggen iconpngs FOLDER\n");
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("wizard"))
+        return QImageWriter(arguments.at(2), "bmp").write(drawWizard()) ? 0 : 1;
+
+    fprintf(stderr, "usage: flaggen mosaic OUTPUT.png | flaggen icon OUTPUT.ico | flaggen iconpngs FOLDER"
+                    " | flaggen wizard OUTPUT.bmp\n");
     return 2;
 }

@@ -4,7 +4,8 @@
 // an administrator's file only gives the defaults; its settings dialog closes by its close box;
 // the uninstaller, silent as well, takes all of that away again, the system folder's settings
 // file too, but for the user's settings file and a screensaver the user has chosen since. The
-// installer's last page, and its own version block, as Explorer's Details show it.
+// installer's pages with their title and the last page's picture, the uninstall entry with its
+// publisher, and the installer's own version block, as Explorer's Details show it.
 #include "filebytes.h"
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
@@ -172,6 +173,45 @@ HWND control(HWND hWindow, const QString &sText)
     return search.hFound;
 }
 
+// The visible picture control of a window (a static control showing a bitmap), null if none.
+HWND pictureControl(HWND hWindow)
+{
+    HWND hFound = nullptr;
+    EnumChildWindows(
+        hWindow,
+        [](HWND hChild, LPARAM lFound) -> BOOL {
+            wchar_t sClass[32];
+            if (IsWindowVisible(hChild) && GetClassNameW(hChild, sClass, 32) && QString::fromWCharArray(sClass) == QLatin1String("Static")
+                && (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+                *reinterpret_cast<HWND *>(lFound) = hChild;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
+// The share of pixels, in percent, in which two pictures of the same size differ by no more than a
+// little in any channel; 0 for pictures of different sizes.
+int samePixels(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size() || first.isNull())
+        return 0;
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    qint64 iSame = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) <= 8 && qAbs(qGreen(p) - qGreen(q)) <= 8 && qAbs(qBlue(p) - qBlue(q)) <= 8)
+                ++iSame;
+        }
+    }
+    return int(100 * iSame / (qint64(a.width()) * a.height()));
+}
+
 // Where the frame draws a window's close box: at the right end of its title bar, inside the
 // border, the width of a caption button.
 QPoint closeBox(HWND hWindow)
@@ -244,6 +284,7 @@ void tst_WinInstaller::installsAndUninstalls()
     // Apps & Features.
     QCOMPARE(value(sUninstallKey, "DisplayName"), QStringLiteral("REG_SZ Vexilo"));
     QCOMPARE(value(sUninstallKey, "DisplayVersion"), QStringLiteral("REG_SZ " VEXILO_VERSION));
+    QCOMPARE(value(sUninstallKey, "Publisher"), QStringLiteral("REG_SZ The Vexilo developers"));
     QCOMPARE(value(sUninstallKey, "DisplayIcon").toLower(), QString("REG_SZ " + installed() + ",0").toLower());
     const QString sUninstaller = uninstaller();
     QVERIFY2(QFile::exists(sUninstaller), qPrintable(value(sUninstallKey, "UninstallString")));
@@ -325,7 +366,8 @@ void tst_WinInstaller::closeBox()
 }
 
 // The installer run as a user runs it, through to its last page, whose ticked "Open the Screen
-// Saver Settings" starts control.exe with the screensaver page, by way of Explorer.
+// Saver Settings" starts control.exe with the screensaver page, by way of Explorer. Each page's
+// title is "Vexilo Setup", and the last page shows Vexilo's picture.
 void tst_WinInstaller::finishPage()
 {
     const QString sControl = systemFolder() + QStringLiteral("\\control.exe");
@@ -359,6 +401,8 @@ void tst_WinInstaller::finishPage()
             return hPage && (hCheck || IsWindowEnabled(GetDlgItem(hSetup, IDOK)));
         };
         QTRY_VERIFY_WITH_TIMEOUT(ready(), 60000);
+        // Every page's title is the plain caption, with nothing after it.
+        QTRY_COMPARE_WITH_TIMEOUT(text(hSetup), QStringLiteral("Vexilo Setup"), 10000);
         if (hCheck || text(GetDlgItem(hSetup, IDOK)) == QLatin1String("&Finish"))
             break;
         PostMessageW(GetDlgItem(hSetup, IDOK), BM_CLICK, 0, 0);
@@ -366,6 +410,20 @@ void tst_WinInstaller::finishPage()
     }
     QVERIFY2(hCheck, "no last page with \"Open the Screen Saver Settings\"");
     QCOMPARE(SendMessageW(hCheck, BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
+    // Vexilo's picture on the left, as installer/wizard.bmp draws it, not NSIS's own.
+    const QImage wizard(QStringLiteral(VEXILO_SOURCE_DIR "/installer/wizard.bmp"));
+    QVERIFY(!wizard.isNull());
+    const HWND hPicture = pictureControl(hSetup);
+    QVERIFY2(hPicture, "no picture on the last page");
+    RECT rPicture;
+    QVERIFY(GetWindowRect(hPicture, &rPicture));
+    const QRect rShown(QPoint(rPicture.left, rPicture.top), QPoint(rPicture.right - 1, rPicture.bottom - 1));
+    QImage shown;
+    if (!QTest::qWaitFor([&] { return samePixels(shown = Win32Desktop::grabScreen(rShown), wizard) >= 95; }, 10000)) {
+        shown.save(QDir::temp().filePath(QStringLiteral("finish-picture.png")));
+        QFAIL(qPrintable(QStringLiteral("the last page's picture (%1 x %2, saved as finish-picture.png in the temporary folder) is not installer/wizard.bmp (%3 x %4): %5% alike")
+                             .arg(shown.width()).arg(shown.height()).arg(wizard.width()).arg(wizard.height()).arg(samePixels(shown, wizard))));
+    }
     QCOMPARE(text(GetDlgItem(hSetup, IDOK)), QStringLiteral("&Finish"));
     PostMessageW(GetDlgItem(hSetup, IDOK), BM_CLICK, 0, 0);
     QVERIFY(setup.waitForFinished(60000));
