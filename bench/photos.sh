@@ -27,38 +27,9 @@ for program in "${programs[@]}"; do
     done
 done
 counter="$work/counter"
-readCounter() {
-    od -An -t d8 -N 32 "$counter" 2>/dev/null | tr -s ' \n' ' '
-}
-
-# run FOLDER: prints "startup_ms cpu_ms_per_frame frames_per_second peak_MB".
+. "$(dirname "$0")/swapcount.sh"
 run() {
-    rm -f "$counter"
-    local start=${EPOCHREALTIME/./}
-    VEXILO_SWAP_FILE=$counter LD_PRELOAD="$build/bench/libswapcount.so" "$1/Vexilo.scr" /s >/dev/null 2>&1 &
-    local pid=$!
-    local first=0 frames=0 cpu=0 last=0 tries=0
-    while [ "$frames" -eq 0 ]; do
-        sleep 0.01
-        read -r first frames cpu last <<<"$(readCounter)" || true
-        frames=${frames:-0}
-        tries=$((tries + 1))
-        if [ "$tries" -gt 6000 ] || ! kill -0 "$pid" 2>/dev/null; then
-            echo "$1: no frame" >&2
-            kill "$pid" 2>/dev/null || true
-            return 1
-        fi
-    done
-    sleep 2
-    local frames1 cpu1 frames2 cpu2 t1 t2 x peak
-    read -r x frames1 cpu1 t1 <<<"$(readCounter)"
-    sleep "$seconds"
-    read -r x frames2 cpu2 t2 <<<"$(readCounter)"
-    peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    awk -v s="$start" -v f="$first" -v n=$((frames2 - frames1)) -v c=$((cpu2 - cpu1)) -v t=$((t2 - t1)) -v p="$peak" \
-        'BEGIN { printf "%.0f %.2f %.1f %.0f\n", (f - s * 1000) / 1e6, c / n / 1e6, n / (t / 1e9), p / 1024 }'
+    swapcount_run "$1" "$1/Vexilo.scr" /s
 }
 
 printf '%-6s %-8s %-8s %10s %14s %9s %9s\n' round program picture "start ms" "CPU ms/frame" frames/s "peak MB"

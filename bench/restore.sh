@@ -16,9 +16,10 @@ trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 counter="$work/counter"
 
+. "$(dirname "$0")/swapcount.sh"
 # Prints "frames cpu_ns wall_ns" so far.
 readCounter() {
-    od -An -t d8 -N 32 "$counter" 2>/dev/null | tr -s ' \n' ' ' | awk '{ print $2, $3, $4 }'
+    swapcount_read | awk '{ print $2, $3, $4 }'
 }
 
 # rate: prints "frames_per_second cpu_ms_per_second" over the next few seconds.

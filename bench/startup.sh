@@ -24,55 +24,21 @@ if [ -n "$other" ]; then
 fi
 counter="$work/counter"
 
-# Prints "first_ns frames cpu_ns last_ns".
-readCounter() {
-    od -An -t d8 -N 32 "$counter" 2>/dev/null | tr -s ' \n' ' '
-}
-
-# run NAME PROGRAM ARGS...: prints "startup_ms cpu_ms_per_frame frames_per_second".
-run() {
-    local name=$1
-    shift
-    rm -f "$counter"
-    local start=${EPOCHREALTIME/./}
-    VEXILO_SWAP_FILE=$counter LD_PRELOAD="$build/bench/libswapcount.so" "$@" >/dev/null 2>&1 &
-    local pid=$!
-    local first=0 frames=0 cpu=0 last=0 tries=0
-    while [ "$frames" -eq 0 ]; do
-        sleep 0.01
-        read -r first frames cpu last <<<"$(readCounter)" || true
-        frames=${frames:-0}
-        tries=$((tries + 1))
-        if [ "$tries" -gt 6000 ] || ! kill -0 "$pid" 2>/dev/null; then
-            echo "$name: no frame" >&2
-            kill "$pid" 2>/dev/null || true
-            return 1
-        fi
-    done
-    sleep 2
-    local frames1 cpu1 frames2 cpu2 t1 t2 x
-    read -r x frames1 cpu1 t1 <<<"$(readCounter)"
-    sleep "$seconds"
-    read -r x frames2 cpu2 t2 <<<"$(readCounter)"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    awk -v s="$start" -v f="$first" -v n=$((frames2 - frames1)) -v c=$((cpu2 - cpu1)) -v t=$((t2 - t1)) \
-        'BEGIN { printf "%.0f %.2f %.1f\n", (f - s * 1000) / 1e6, c / n / 1e6, n / (t / 1e9) }'
-}
+. "$(dirname "$0")/swapcount.sh"
 
 printf '%-7s %-10s %12s %15s %8s\n' round program "start ms" "CPU ms/frame" "frames/s"
 : >"$work/results"
 for round in $(seq "$rounds"); do
     for name in "${programs[@]}"; do
         if [ "$name" = reference ]; then
-            line=$(run "$name" "$build/bench/flagreference")
+            line=$(swapcount_run "$name" "$build/bench/flagreference")
         elif [ "$name" = other ]; then
-            line=$(run "$name" "$work/other/Vexilo.scr" /s)
+            line=$(swapcount_run "$name" "$work/other/Vexilo.scr" /s)
         else
-            line=$(run "$name" "$work/Vexilo.scr" /s)
+            line=$(swapcount_run "$name" "$work/Vexilo.scr" /s)
         fi
         echo "$name $line" >>"$work/results"
-        read -r startup cpu fps <<<"$line"
+        read -r startup cpu fps _ <<<"$line"
         printf '%-7s %-10s %12s %15s %8s\n' "$round" "$name" "$startup" "$cpu" "$fps"
     done
 done

@@ -107,6 +107,8 @@ private slots:
 private:
     // Shows a view on the yellow file image and waits until it is drawn.
     bool showView(View &view);
+    // Shows a view with the camera on and waits until a still is on the flag.
+    bool showStill(View &view, PixelCounts::Hues *pHues);
 
     QTemporaryDir tTemp;
     QString sYellow;
@@ -157,6 +159,13 @@ bool tst_Camera::showView(View &view)
     view.loadTexture(sYellow);
     view.show();
     return QTest::qWaitForWindowExposed(&view) && view.filename() == sYellow;
+}
+
+bool tst_Camera::showStill(View &view, PixelCounts::Hues *pHues)
+{
+    view.setUseCamera(true);
+    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
+    return showView(view) && waitForFrame(viewFrame, showsStill, pHues);
 }
 
 // Without any camera, camera mode keeps the file image and shows no message, the view
@@ -310,11 +319,8 @@ void tst_Camera::cameraOffBringsFileImageBack()
 {
     View view;
     QSignalSpy stills(view.imageCapture(), &QCameraImageCapture::imageCaptured);
-    view.setUseCamera(true);
-    QVERIFY(showView(view));
     PixelCounts::Hues hues;
-    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
-    QVERIFY2(waitForFrame(viewFrame, showsStill, &hues), qPrintable(hues.toString()));
+    QVERIFY2(showStill(view, &hues), qPrintable(hues.toString()));
 
     view.setUseCamera(false);
     QCOMPARE(view.camera()->state(), QCamera::LoadedState);
@@ -338,11 +344,8 @@ void tst_Camera::stillAfterCameraOffDropped()
     qputenv("VEXILO_TESTCAMERA_LATE", "1");
     View view;
     QSignalSpy stills(view.imageCapture(), &QCameraImageCapture::imageCaptured);
-    view.setUseCamera(true);
-    QVERIFY(showView(view));
     PixelCounts::Hues hues;
-    auto viewFrame = [&view] { return PixelCounts::Hues(view.frame()); };
-    QVERIFY2(waitForFrame(viewFrame, showsStill, &hues), qPrintable(hues.toString()));
+    QVERIFY2(showStill(view, &hues), qPrintable(hues.toString()));
 
     // A frame drawn here asks for a still; the camera goes off before the still comes.
     QTRY_VERIFY(view.imageCapture()->isReadyForCapture());

@@ -192,9 +192,8 @@ private slots:
     void builtInImageFormat();
     void builtInImageLayout();
     void firstRunShowsBuiltIn();
+    void imageIsUpright_data();
     void imageIsUpright();
-    void exifOrientation_data();
-    void exifOrientation();
     void transparentGroundIsBareCloth();
     void withinCapKeepsPixels();
     void chosenFileShows_data();
@@ -316,44 +315,14 @@ void tst_Texture::firstRunShowsBuiltIn()
 
 // The texture's top row is the cloth's top edge, and its left column the
 // cloth's left edge.
-void tst_Texture::imageIsUpright()
-{
-    QImage image(128, 128, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 64, 64, Qt::red);
-    painter.fillRect(64, 0, 64, 64, Qt::green);
-    painter.fillRect(0, 64, 64, 64, Qt::blue);
-    painter.fillRect(64, 64, 64, 64, Qt::yellow);
-    painter.end();
-    const QString path = writeImage(files, QStringLiteral("quadrants.png"), image);
-    QVERIFY(!path.isEmpty());
-
-    View view;
-    view.loadTexture(path);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(view.filename(), path);
-
-    const QImage frame = view.frame();
-    const HueCount red = countHue(frame, Hue::Red);
-    const HueCount green = countHue(frame, Hue::Green);
-    const HueCount blue = countHue(frame, Hue::Blue);
-    const HueCount yellow = countHue(frame, Hue::Yellow);
-    for (const HueCount &quadrant : {red, green, blue, yellow})
-        QVERIFY2(quadrant.iCount > 200, qPrintable(QString::number(quadrant.iCount)));
-    QVERIFY(red.pCentroid.x() < green.pCentroid.x());
-    QVERIFY(blue.pCentroid.x() < yellow.pCentroid.x());
-    QVERIFY(red.pCentroid.y() < blue.pCentroid.y());
-    QVERIFY(green.pCentroid.y() < yellow.pCentroid.y());
-}
-
-void tst_Texture::exifOrientation_data()
+void tst_Texture::imageIsUpright_data()
 {
     // The colours a viewer shows at the top left, top right, bottom left and bottom right of a
     // picture stored with red, green, blue and yellow quarters in that order.
     QTest::addColumn<int>("orientation");
     QTest::addColumn<QVector<int>>("corners");
     const int R = int(Hue::Red), G = int(Hue::Green), B = int(Hue::Blue), Y = int(Hue::Yellow);
+    QTest::newRow("PNG, no orientation") << 0 << QVector<int>{R, G, B, Y};
     QTest::newRow("1 as stored") << 1 << QVector<int>{R, G, B, Y};
     QTest::newRow("2 mirrored") << 2 << QVector<int>{G, R, Y, B};
     QTest::newRow("3 upside down") << 3 << QVector<int>{Y, B, G, R};
@@ -361,8 +330,9 @@ void tst_Texture::exifOrientation_data()
     QTest::newRow("8 portrait, turned left") << 8 << QVector<int>{G, Y, R, B};
 }
 
-// A photo stored as the sensor read it shows the way its EXIF orientation says, as in a viewer.
-void tst_Texture::exifOrientation()
+// The picture's top row is the flag's top edge. A photo stored as the sensor read it shows the
+// way its EXIF orientation says, as in a viewer.
+void tst_Texture::imageIsUpright()
 {
     QFETCH(int, orientation);
     QFETCH(QVector<int>, corners);
@@ -373,8 +343,10 @@ void tst_Texture::exifOrientation()
     painter.fillRect(0, 64, 128, 64, Qt::blue);
     painter.fillRect(128, 64, 128, 64, Qt::yellow);
     painter.end();
-    const QString path = writeBytes(files, QStringLiteral("photo%1.jpg").arg(orientation),
-                                    withOrientation(encoded(image, "JPEG"), quint16(orientation)));
+    const QString path = orientation == 0
+        ? writeImage(files, QStringLiteral("quadrants.png"), image)
+        : writeBytes(files, QStringLiteral("photo%1.jpg").arg(orientation),
+                     withOrientation(encoded(image, "JPEG"), quint16(orientation)));
     QVERIFY(!path.isEmpty());
 
     View view;
@@ -384,7 +356,7 @@ void tst_Texture::exifOrientation()
     QCOMPARE(view.filename(), path);
     // Turned a quarter, the picture stands on its short side.
     const QImage texture = view.textureImage();
-    QCOMPARE(texture.width() > texture.height(), orientation < 5);
+    QCOMPARE(texture.width() > texture.height(), orientation <= 4);
 
     const QImage frame = view.frame();
     QVector<HueCount> quarters;
