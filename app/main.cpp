@@ -12,9 +12,30 @@
 
 #include <cstdlib>
 
+#ifdef Q_OS_LINUX
+#include "qvdisplaychoice.h"
+
+#include <cstdio>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // The window system, chosen and checked before Qt starts: Qt ends a run without a display
+    // with an abort. The choice goes to Qt in the arguments, so that nothing of it reaches the
+    // processes the dialog starts.
+    QvDisplayChoice displayChoice(argc, argv);
+    const QByteArray sFailure = displayChoice.failure();
+    if (!sFailure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", sFailure.constData());
+        return QvDisplayChoice::iNoDisplayExitCode;
+    }
+    std::vector<char *> lQtArguments = displayChoice.arguments();
+    int iArgumentCount = int(lQtArguments.size()) - 1;
+    QApplication app(iArgumentCount, lQtArguments.data());
+#else
     QApplication app(argc, argv);
+#endif
     std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
 
     QList<QSharedPointer<QtMain>> lMains;
