@@ -30,7 +30,7 @@ vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus
 # What scripts/test-wayland runs the installed package under: sway, headless, with XWayland;
 # swayidle to start the saver; grim for screenshots, wtype for keys; and the Wayland client
 # library with its protocol compiler for the virtual pointer of tests/support.
-vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev)
+vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
 
 vexilo_install_packages() {
     local missing=()
