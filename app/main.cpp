@@ -7,6 +7,7 @@
 #include <QList>
 #include <QScreen>
 #include <QSharedPointer>
+#include <QSurfaceFormat>
 #include <QTime>
 #include <QWindow>
 
@@ -62,6 +63,15 @@ int main(int argc, char *argv[])
         }
         delete pPreview;
     } else if (cSwitch == 's') {
+        // Qt's Wayland plugin has each window's buffer swap wait, up to 100 ms, for that window's
+        // last frame to be shown, one window after another on the one thread that draws them all:
+        // with a window per output, every output's rate drops. Without that wait the timer paces
+        // each window.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
+            surfaceFormat.setSwapInterval(0);
+            QSurfaceFormat::setDefaultFormat(surfaceFormat);
+        }
         QList<QScreen *> lScreens = QGuiApplication::screens();
         for (QScreen *pScreen : lScreens) {
             QSharedPointer<QtMain> pMain(new QtMain());
