@@ -7,14 +7,36 @@
 #include <QList>
 #include <QScreen>
 #include <QSharedPointer>
+#include <QSurfaceFormat>
 #include <QTime>
 #include <QWindow>
 
 #include <cstdlib>
 
+#ifdef Q_OS_LINUX
+#include "qvdisplaychoice.h"
+
+#include <cstdio>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // The window system, chosen and checked before Qt starts: Qt ends a run without a display
+    // with an abort. The choice goes to Qt in the arguments, so that nothing of it reaches the
+    // processes the dialog starts.
+    QvDisplayChoice displayChoice(argc, argv);
+    const QByteArray sFailure = displayChoice.failure();
+    if (!sFailure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", sFailure.constData());
+        return QvDisplayChoice::iNoDisplayExitCode;
+    }
+    std::vector<char *> lQtArguments = displayChoice.arguments();
+    int iArgumentCount = int(lQtArguments.size()) - 1;
+    QApplication app(iArgumentCount, lQtArguments.data());
+#else
     QApplication app(argc, argv);
+#endif
     std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
 
     QList<QSharedPointer<QtMain>> lMains;
@@ -41,6 +63,15 @@ int main(int argc, char *argv[])
         }
         delete pPreview;
     } else if (cSwitch == 's') {
+        // Qt's Wayland plugin has each window's buffer swap wait, up to 100 ms, for that window's
+        // last frame to be shown, one window after another on the one thread that draws them all:
+        // with a window per output, every output's rate drops. Without that wait the timer paces
+        // each window.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
+            surfaceFormat.setSwapInterval(0);
+            QSurfaceFormat::setDefaultFormat(surfaceFormat);
+        }
         QList<QScreen *> lScreens = QGuiApplication::screens();
         for (QScreen *pScreen : lScreens) {
             QSharedPointer<QtMain> pMain(new QtMain());

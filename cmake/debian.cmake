@@ -40,8 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # run time: Qt's multimedia plugins, GStreamer's camera bin and video-for-Linux source, and the
 # X video sinks (without them every camera object polls for a DRM device).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform, also loaded at run time: without it a Wayland session falls back to
+# XWayland, where the screensaver's windows all land on one output.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-x")
+    "libqt5multimedia5-plugins, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-x, qtwayland5")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 # The hosts that find and run it; none is needed to use the settings dialog.
 set(CPACK_DEBIAN_PACKAGE_ENHANCES "xscreensaver, mate-screensaver, xfce4-screensaver, xsecurelock")

@@ -202,6 +202,14 @@ void QtFlag::paintGL()
     QOpenGLWidget::paintGL();
     dElapsed = double(tElapsed.elapsed());
 
+    // An opaque picture on every window system: black with alpha 1 everywhere, and no fragment
+    // writes alpha after that. Wayland's windows keep an alpha channel whatever format the view
+    // asks for, and show the desktop through any pixel below 1.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+
     ::glPushMatrix();
     ::glTranslated(qCos(0.0001 * dElapsed), 0.0, 0.0);
     if (bUseCamera)
@@ -210,4 +218,6 @@ void QtFlag::paintGL()
         pTexture->bind();
     pvFlag->draw();
     ::glPopMatrix();
+    // Qt's own work in this context (resolving the samples, say) writes every channel.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }

@@ -1,5 +1,9 @@
 # Sourced by the scripts: installs, through apt, the Debian packages the build and the tests
 # need and the machine lacks. Usage: vexilo_install_packages pkg...
+
+# The scripts run Vexilo and the tests on virtual X servers of their own, also from a Wayland
+# desktop, whose display Qt and Vexilo would otherwise take. scripts/test-wayland names its own.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 vexilo_packages=(
     cmake make g++ pkg-config
     qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5x11extras5-dev
@@ -9,6 +13,8 @@ vexilo_packages=(
     # video sinks. Without those, each camera object makes the backend try every sink, kmssink
     # too, which on a machine without a DRM device polls for one for over a second, twice.
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-x
+    # Qt's Wayland platform, which the screensaver uses in a Wayland session.
+    qtwayland5
 )
 
 # What scripts/package-deb and scripts/test-deb need besides: the package tools, and checkers of
@@ -20,6 +26,11 @@ vexilo_package_packages=(dpkg-dev file fakeroot lintian libxml2-utils desktop-fi
 # xsecurelock, whose stand-in authentication starts on a key sent through XTest.
 vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus-daemon libglib2.0-bin
     xsecurelock xdotool)
+
+# What scripts/test-wayland runs the installed package under: sway, headless, with XWayland;
+# swayidle to start the saver; grim for screenshots, wtype for keys; and the Wayland client
+# library with its protocol compiler for the virtual pointer of tests/support.
+vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
 
 vexilo_install_packages() {
     local missing=()

@@ -5,6 +5,9 @@
 #include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +34,32 @@ protected:
     {
         timerIds.insert(event->timerId());
         QtFlag::timerEvent(event);
+    }
+};
+
+// A view that reads back, after each paint, the frame it drew with every channel: the samples
+// resolved into a plain framebuffer of its own, as the widget does before the frame is shown.
+class AlphaView : public QtFlag
+{
+public:
+    QImage drawn;
+
+protected:
+    void paintGL() override
+    {
+        QtFlag::paintGL();
+        const QSize size = QSize(width(), height()) * devicePixelRatioF();
+        QOpenGLFramebufferObject target(size);
+        QOpenGLExtraFunctions *f = context()->extraFunctions();
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.handle());
+        f->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        QImage image(size, QImage::Format_RGBA8888);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, target.handle());
+        f->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        drawn = image.mirrored().convertToFormat(QImage::Format_ARGB32);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
 };
 
@@ -64,6 +93,7 @@ private slots:
     void material();
     void sizeHints();
     void frame();
+    void opaque();
     void swaysWithTheClock();
     void oneRepaintTimer();
 };
@@ -194,6 +224,45 @@ void tst_QtFlag::frame()
     QVERIFY(qBlue(middle) > 60);
     QVERIFY(qBlue(middle) >= qRed(middle));
     QVERIFY(qGray(middle) < 250);
+}
+
+// Every pixel the view writes is opaque, the cloth's too where its picture is see-through: a
+// window system that keeps the window's alpha (Wayland's) shows nothing behind it.
+void tst_QtFlag::opaque()
+{
+    QTemporaryDir directory;
+    QImage holes(64, 64, QImage::Format_ARGB32);
+    holes.fill(Qt::transparent);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 32; x < 64; ++x)
+            holes.setPixel(x, y, qRgba(255, 255, 255, y < 32 ? 128 : 255));
+    }
+    QVERIFY(holes.save(directory.filePath("holes.png")));
+    AlphaView view;
+    view.loadTexture(directory.filePath("holes.png"));
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!view.drawn.isNull());
+    view.drawn = QImage();
+    view.update();
+    QTRY_VERIFY(!view.drawn.isNull());
+
+    int iLowest = 255;
+    int iLit = 0;
+    for (int y = 0; y < view.drawn.height(); ++y) {
+        for (int x = 0; x < view.drawn.width(); ++x) {
+            const QRgb pixel = view.drawn.pixel(x, y);
+            iLowest = qMin(iLowest, qAlpha(pixel));
+            iLit += PixelCounts::isLit(pixel) ? 1 : 0;
+        }
+    }
+    QCOMPARE(iLowest, 255);
+    // The cloth is there, in front of a black background.
+    QVERIFY(iLit > view.drawn.width() * view.drawn.height() / 20);
+    QCOMPARE(qGray(view.drawn.pixel(5, 5)), 0);
+    // The grabbed picture stays opaque RGB.
+    QCOMPARE(view.grabFramebuffer().format(), QImage::Format_RGB32);
 }
 
 // As the clock runs the whole flag drifts to the left.
