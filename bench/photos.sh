@@ -46,12 +46,7 @@ for round in $(seq "$rounds"); do
 done
 
 # The medians, and each picture against the built-in flag of the same program.
-awk '
-    function median(a, n,    i, j, t) {
-        for (i = 2; i <= n; ++i)
-            for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+awk "$swapcount_median"'
     { key = $1 " " $2; k = ++count[key]; v[key, 1, k] = $3; v[key, 2, k] = $4; v[key, 3, k] = $5; v[key, 4, k] = $6 }
     END {
         split("vexilo other", progs, " ")

@@ -44,12 +44,7 @@ for round in $(seq "$rounds"); do
 done
 
 # The medians of the rounds, and Vexilo's ratios to the reference.
-awk '
-    function median(a, n,    i, j, t) {
-        for (i = 2; i <= n; ++i)
-            for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+awk "$swapcount_median"'
     { k = ++count[$1]; start[$1, k] = $2; cpu[$1, k] = $3 }
     END {
         for (p in count) {

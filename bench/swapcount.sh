@@ -1,6 +1,14 @@
 # Sourced by the benchmarks that count a program's frames from the outside with libswapcount.so.
 # They set build (the build folder), counter (the counter's file) and seconds first.
 
+# An awk function for the scripts' summaries: median(a, n) of a[1..n], which it sorts.
+swapcount_median='
+    function median(a, n,    i, j, t) {
+        for (i = 2; i <= n; ++i)
+            for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }'
+
 # swapcount_read: prints "first_ns frames cpu_ns last_ns" as the counter stands now.
 swapcount_read() {
     od -An -t d8 -N 32 "$counter" 2>/dev/null | tr -s ' \n' ' '

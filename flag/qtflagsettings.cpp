@@ -85,9 +85,7 @@ void QtFlag::loadSettings()
 
 void QtFlag::saveSettings()
 {
-    // A lock that is not a file would make the save wait for it without end (a FIFO) or fail
-    // half-way; the settings file stays as it is.
-    if (isOtherThanFile(sIniFile) || isOtherThanFile(sIniFile + QStringLiteral(".lock")))
+    if (isOtherThanFile(sIniFile))
         return;
     // The user's own folder is made on the first save; the one beside the executable exists.
     if (!QDir().mkpath(QFileInfo(sIniFile).absolutePath()) || !QvIniFormat::canLock(sIniFile))

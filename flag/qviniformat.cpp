@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QLockFile>
@@ -195,8 +196,14 @@ QSettings::Format QvIniFormat::format()
 
 bool QvIniFormat::canLock(const QString &sFile)
 {
-    // The lock file name is the one QSettings uses; a stale lock is cleared here as there.
-    QLockFile lock(sFile + QStringLiteral(".lock"));
+    // The lock file name is the one QSettings uses; a stale lock is cleared here as there. A
+    // lock that is not a regular file is never taken: QLockFile's check for a stale lock would
+    // open a FIFO and wait for a writer without end.
+    const QString sLock = sFile + QStringLiteral(".lock");
+    const QFileInfo lockInfo(sLock);
+    if (lockInfo.exists() && !lockInfo.isFile())
+        return false;
+    QLockFile lock(sLock);
     return lock.tryLock(5000);
 }
 

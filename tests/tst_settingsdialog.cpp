@@ -253,8 +253,8 @@ void tst_SettingsDialog::unreadablePictureWarned_data()
     QTest::newRow("a missing file") << "missing.png" << QByteArray();
 }
 
-// A path the view cannot show puts a warning sign in the field, whose tooltip names the file;
-// a readable picture, or no text, takes it away. The field keeps its text and its place.
+// A path the view cannot show, typed or picked (the browse button sets the text), puts a warning
+// sign in the field, whose tooltip names the file; a readable picture, or no text, takes it away. The field keeps its text and its place.
 void tst_SettingsDialog::unreadablePictureWarned()
 {
     QFETCH(QString, sName);
@@ -274,7 +274,7 @@ void tst_SettingsDialog::unreadablePictureWarned()
     QVERIFY(!warning->isVisible());
     const QRect field = controls.lineEdit->geometry();
 
-    controls.lineEdit->setText(sPath);
+    QTest::keyClicks(controls.lineEdit, sPath);
     QVERIFY(controls.flag->filename().isEmpty());
     QVERIFY(warning->isVisible());
     QVERIFY2(warning->toolTip().contains(QDir::toNativeSeparators(sPath)), qPrintable(warning->toolTip()));
