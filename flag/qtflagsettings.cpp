@@ -73,14 +73,19 @@ void QtFlag::loadSettings()
     QScopedPointer<QSettings> pSettings;
     if (!isOtherThanFile(sFile))
         pSettings.reset(new QSettings(sFile, QvIniFormat::format()));
-    const auto value = [&pSettings](const char *pcKey) {
-        return pSettings ? pSettings->value(QLatin1String(pcKey)) : QVariant();
+    // An administrator's defaults in the system's folders name what they change; the rest stays
+    // as on a first run. A key missing from any other file was lost from it.
+    const bool bDefaults = sFile == sSharedIniFile
+                           && sFile != QCoreApplication::applicationDirPath() + QStringLiteral("/Vexilo.ini");
+    const auto value = [&pSettings, bDefaults](const char *pcKey, const QVariant &firstRun) {
+        const QVariant stored = pSettings ? pSettings->value(QLatin1String(pcKey)) : QVariant();
+        return bDefaults && !stored.isValid() ? firstRun : stored;
     };
-    sFilename = value("Filename").toString();
-    bUseCamera = value("UseCamera").toBool();
-    bContour = value("Contour").toBool();
-    cContourColor = QColor(value("ContourColor").toString());
-    iContourTolerance = value("ContourTolerance").toInt();
+    sFilename = value("Filename", sFilename).toString();
+    bUseCamera = value("UseCamera", bUseCamera).toBool();
+    bContour = value("Contour", bContour).toBool();
+    cContourColor = QColor(value("ContourColor", cContourColor.name()).toString());
+    iContourTolerance = value("ContourTolerance", iContourTolerance).toInt();
 }
 
 void QtFlag::saveSettings()

@@ -23,6 +23,7 @@ private slots:
     void picking_data();
     void picking();
     void cancelling();
+    void pickingShownPath_data();
     void pickingShownPath();
     void sameDialogAgain();
 
@@ -173,15 +174,31 @@ void tst_FileOpenEdit::cancelling()
     QCOMPARE(lineEdit()->text(), QStringLiteral("/start/flag.png"));
 }
 
+void tst_FileOpenEdit::pickingShownPath_data()
+{
+    QTest::addColumn<QString>("sWarning");
+    QTest::addColumn<int>("iChanges");
+    QTest::newRow("shown") << QString() << 0;
+    // Whoever put up the warning hears of the path again, to try it anew.
+    QTest::newRow("warned of") << QStringLiteral("There is no such file.") << 1;
+}
+
+// Picking the path the field already shows changes no text; it goes out again only while the
+// field warns of it.
 void tst_FileOpenEdit::pickingShownPath()
 {
+    QFETCH(QString, sWarning);
+    QFETCH(int, iChanges);
     lineEdit()->setText(sFirst);
+    pEdit->setWarning(sWarning);
     QSignalSpy changed(pEdit, &QtFileOpenEdit::filenameChanged);
     QSignalSpy picked(button(), &QtFileOpenButton::filenameChanged);
     ModalDriver driver([&](QWidget *modal) { pickFile(modal, sFirst); });
     QTest::mouseClick(button(), Qt::LeftButton);
     QCOMPARE(picked.count(), 1);
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(changed.count(), iChanges);
+    if (iChanges > 0)
+        QCOMPARE(changed.at(0).at(0).toString(), sFirst);
     QCOMPARE(lineEdit()->text(), sFirst);
 }
 

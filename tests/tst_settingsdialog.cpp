@@ -35,6 +35,8 @@ private slots:
     void unreadablePictureWarned();
     void storedPathGoneWarnedAtOnce();
     void pickingFile();
+    void pickingWarnedPathAgain_data();
+    void pickingWarnedPathAgain();
     void cancellingFileDialog();
     void tuneLink();
     void closing_data();
@@ -337,6 +339,74 @@ void tst_SettingsDialog::pickingFile()
     QCOMPARE(controls.lineEdit->text(), sGreen);
     QCOMPARE(controls.flag->filename(), sGreen);
     QTRY_VERIFY(showsGreenImage(controls.flag));
+}
+
+void tst_SettingsDialog::pickingWarnedPathAgain_data()
+{
+    QTest::addColumn<QString>("sName");
+    QTest::addColumn<bool>("bStored");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("bMended");
+
+    const QByteArray notes("a list of flags\n");
+    QTest::newRow("a missing file typed, then put in place") << "typed.png" << false << QByteArray() << true;
+    QTest::newRow("a stored file gone, then put back") << "stored.png" << true << QByteArray() << true;
+    QTest::newRow("not a picture typed, then replaced by one") << "replaced.png" << false << notes << true;
+    QTest::newRow("not a picture typed, picked as it is") << "notes.png" << false << notes << false;
+}
+
+// The path the field warns of, picked again with the browse button once the file is put right,
+// is read anew: the picture shows, the warning goes, and the settings file keeps the path. A
+// file still wrong keeps the warning and the built-in flags.
+void tst_SettingsDialog::pickingWarnedPathAgain()
+{
+    QFETCH(QString, sName);
+    QFETCH(bool, bStored);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, bMended);
+    const QString sPath = directory.filePath(sName);
+    QFile::remove(sPath);
+    if (!before.isEmpty())
+        QVERIFY(store(sPath, before));
+    if (bStored)
+        QVERIFY(writeIni({QStringLiteral("Filename=") + sPath}));
+
+    // Goes with the test, should a check end it early.
+    QScopedPointer<QtSettings> dialog(new QtSettings);
+    Controls controls(dialog.data());
+    QVERIFY(controls.complete());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    if (!bStored)
+        QTest::keyClicks(controls.lineEdit, sPath);
+    QCOMPARE(controls.lineEdit->text(), sPath);
+    QAction *warning = controls.lineEdit->actions().value(0);
+    QVERIFY(warning && warning->isVisible());
+    QVERIFY(controls.flag->filename().isEmpty());
+
+    if (bMended) {
+        QFile::remove(sPath);
+        QVERIFY(QFile::copy(sGreen, sPath));
+    }
+    bool opened = false;
+    ModalDriver pick([&](QWidget *modal) {
+        opened = true;
+        pickFile(modal, sPath);
+    });
+    QTest::mouseClick(controls.browse, Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(controls.lineEdit->text(), sPath);
+    QCOMPARE(controls.flag->filename(), bMended ? sPath : QString());
+    QCOMPARE(warning->isVisible(), !bMended);
+    if (bMended)
+        QTRY_VERIFY(showsGreenImage(controls.flag));
+    else
+        QVERIFY(!showsGreenImage(controls.flag));
+
+    QCOMPARE(runUntilClosed(dialog.data(), [&] { QTest::mouseClick(controls.close, Qt::LeftButton); }), 0);
+    dialog.reset();
+    QCOMPARE(iniValue(QStringLiteral("Filename")), bMended ? sPath : QStringLiteral(""));
+    QFile::remove(sPath);
 }
 
 void tst_SettingsDialog::cancellingFileDialog()

@@ -161,6 +161,7 @@ private slots:
     void writableFolder();
     void fifoInPlace_data();
     void fifoInPlace();
+    void administratorsDefaults_data();
     void administratorsDefaults();
     void lockIsFifo();
 };
@@ -305,25 +306,52 @@ void tst_SettingsLocation::fifoInPlace()
     }
 }
 
+void tst_SettingsLocation::administratorsDefaults_data()
+{
+    // What follows "[General]" and the line naming the picture: in the system folder's file
+    // (none where null), in the file beside the program (which names the picture only where
+    // there is no system file), and in the user's first file.
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<QByteArray>("beside");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("system folder, picture and tolerance")
+        << QByteArray("\nContourTolerance=52\n") << QByteArray("\nContourTolerance=41\n")
+        << QByteArray("\nUseCamera=false\nContour=false\nContourColor=#00ff00\nContourTolerance=52\n");
+    // An administrator names what differs from a first run; the rest is as on a first run.
+    QTest::newRow("system folder, only the picture")
+        << QByteArray("\n") << QByteArray("\nContourTolerance=41\n")
+        << QByteArray("\nUseCamera=false\nContour=false\nContourColor=#00ff00\nContourTolerance=25\n");
+    // The file beside the program is read as any settings file: a key it lacks counts as lost.
+    QTest::newRow("beside the program only, only the picture")
+        << QByteArray() << QByteArray("\n")
+        << QByteArray("\nUseCamera=false\nContour=false\nContourColor=#000000\nContourTolerance=0\n");
+}
+
 // The administrator's defaults in the system's configuration folders come before the file
 // beside the program; they are read for the user's first run and never written.
 void tst_SettingsLocation::administratorsDefaults()
 {
+    QFETCH(QByteArray, system);
+    QFETCH(QByteArray, beside);
+    QFETCH(QByteArray, expected);
     Installation installation;
     QVERIFY(installation.prepare(false));
-    QVERIFY(store(installation.besideFile(), "[General]\nContourTolerance=41\n"));
+    const QByteArray picture = "[General]\nFilename=" + installation.image().toUtf8();
+    QVERIFY(store(installation.besideFile(), system.isNull() ? picture + beside : "[General]" + beside));
     const QString sDefaults = installation.path("xdg/Vexilo/Vexilo.ini");
-    QVERIFY(QDir().mkpath(QFileInfo(sDefaults).path()));
-    QVERIFY(store(sDefaults, "[General]\nFilename=" + installation.image().toUtf8() + "\nContourTolerance=52\n"));
+    if (!system.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(sDefaults).path()));
+        QVERIFY(store(sDefaults, picture + system));
+    }
     installation.sConfigDirs = installation.path("none") + ":" + installation.path("xdg");
     const QMap<QString, QByteArray> mDefaults = folderSnapshot(installation.path("xdg"));
     const QMap<QString, QByteArray> mFolder = folderSnapshot(installation.folder());
 
-    QImage picture;
-    QVERIFY(installation.preview(&picture));
-    QVERIFY(PixelCounts::magentaShare(picture) > 0.5);
-    QCOMPARE(contents(installation.userFile()), "[General]\nFilename=" + installation.image().toUtf8()
-                        + "\nUseCamera=false\nContour=false\nContourColor=#000000\nContourTolerance=52\n");
+    QImage shown;
+    QVERIFY(installation.preview(&shown));
+    QVERIFY(PixelCounts::magentaShare(shown) > 0.5);
+    QCOMPARE(contents(installation.userFile()), picture + expected);
     QCOMPARE(folderSnapshot(installation.path("xdg")), mDefaults);
     QCOMPARE(folderSnapshot(installation.folder()), mFolder);
 }

@@ -1,4 +1,5 @@
 #include "filebytes.h"
+#include "flagimage.h"
 #include "flagtestview.h"
 #include "pixelcounts.h"
 #include "qtflag.h"
@@ -195,6 +196,10 @@ private slots:
     void imageIsUpright_data();
     void imageIsUpright();
     void transparentGroundIsBareCloth();
+    void transparentLogoFillsFlag_data();
+    void transparentLogoFillsFlag();
+    void bigJpegDecodedSmall_data();
+    void bigJpegDecodedSmall();
     void withinCapKeepsPixels();
     void chosenFileShows_data();
     void chosenFileShows();
@@ -326,7 +331,10 @@ void tst_Texture::imageIsUpright_data()
     QTest::newRow("1 as stored") << 1 << QVector<int>{R, G, B, Y};
     QTest::newRow("2 mirrored") << 2 << QVector<int>{G, R, Y, B};
     QTest::newRow("3 upside down") << 3 << QVector<int>{Y, B, G, R};
+    QTest::newRow("4 mirrored top to bottom") << 4 << QVector<int>{B, Y, R, G};
+    QTest::newRow("5 portrait, mirrored across the falling diagonal") << 5 << QVector<int>{R, B, G, Y};
     QTest::newRow("6 portrait, turned right") << 6 << QVector<int>{B, R, Y, G};
+    QTest::newRow("7 portrait, mirrored across the rising diagonal") << 7 << QVector<int>{Y, G, B, R};
     QTest::newRow("8 portrait, turned left") << 8 << QVector<int>{G, Y, R, B};
 }
 
@@ -400,6 +408,96 @@ void tst_Texture::transparentGroundIsBareCloth()
     const QImage texture = view.textureImage();
     QCOMPARE(texture.pixel(64, 64), qRgb(0, 0, 255));
     QCOMPARE(texture.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+void tst_Texture::transparentLogoFillsFlag_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain name") << "logo.png";
+    // The reader gives these a device pixel ratio of 2 and 3, as for a high-density screen.
+    QTest::newRow("@2x") << "logo@2x.png";
+    QTest::newRow("@3x") << "logo@3x.png";
+}
+
+// A logo whose lower half is opaque blue and whose upper half is transparent fills the flag with
+// its own proportions, whatever its name: blue below, bare cloth above, across the whole width.
+void tst_Texture::transparentLogoFillsFlag()
+{
+    QFETCH(QString, name);
+    QImage logo(160, 120, QImage::Format_ARGB32);
+    logo.fill(QColor(255, 0, 0, 0));
+    QPainter painter(&logo);
+    painter.fillRect(0, 60, 160, 60, Qt::blue);
+    painter.end();
+    const QString path = writeImage(files, name, logo);
+    QVERIFY(!path.isEmpty());
+
+    View view;
+    view.loadTexture(path);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.filename(), path);
+
+    const QImage texture = view.textureImage();
+    QCOMPARE(texture.size(), logo.size());
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(159, 0), QPoint(0, 59), QPoint(159, 59)})
+        QCOMPARE(texture.pixel(corner), qRgb(255, 255, 255));
+    for (const QPoint &corner : {QPoint(0, 60), QPoint(159, 60), QPoint(0, 119), QPoint(159, 119)})
+        QCOMPARE(texture.pixel(corner), qRgb(0, 0, 255));
+
+    const QImage frame = view.frame();
+    const HueCount blue = countHue(frame, Hue::Blue);
+    const HueCount grey = countHue(frame, Hue::White);
+    QCOMPARE(countHue(frame, Hue::Red).iCount, 0);
+    qDebug("blue %d at (%.0f, %.0f), grey %d at (%.0f, %.0f)", blue.iCount, blue.pCentroid.x(), blue.pCentroid.y(),
+           grey.iCount, grey.pCentroid.x(), grey.pCentroid.y());
+    // Halves of one cloth: alike in size, one above the other, both across its middle.
+    QVERIFY2(blue.iCount > 5000 && grey.iCount > 5000, qPrintable(QStringLiteral("%1 %2").arg(blue.iCount).arg(grey.iCount)));
+    QVERIFY(blue.iCount < 2 * grey.iCount && grey.iCount < 2 * blue.iCount);
+    QVERIFY(grey.pCentroid.y() < blue.pCentroid.y());
+    QVERIFY(qAbs(blue.pCentroid.x() - grey.pCentroid.x()) < frame.width() / 10.0);
+}
+
+void tst_Texture::bigJpegDecodedSmall_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<QSize>("decoded");
+
+    QTest::newRow("wide photo") << QSize(4000, 3000) << 1 << 1000 << QSize(1000, 750);
+    QTest::newRow("tall photo") << QSize(3000, 4000) << 1 << 1024 << QSize(768, 1024);
+    // The limit is on the longer side, which a quarter turn moves to the height.
+    QTest::newRow("wide photo turned to portrait") << QSize(4000, 3000) << 6 << 1000 << QSize(750, 1000);
+    QTest::newRow("within the limit") << QSize(800, 600) << 1 << 1000 << QSize(800, 600);
+}
+
+// A big photo is decoded at the size the flag needs, never whole: what the reader hands over is
+// already within the limit, before the texture's own cap could shrink it.
+void tst_Texture::bigJpegDecodedSmall()
+{
+    QFETCH(QSize, stored);
+    QFETCH(int, orientation);
+    QFETCH(int, maxSize);
+    QFETCH(QSize, decoded);
+
+    // Red on the left, blue on the right, as stored.
+    QImage photo(stored, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(0, 0, stored.width() / 2, stored.height(), Qt::red);
+    painter.fillRect(stored.width() / 2, 0, stored.width() - stored.width() / 2, stored.height(), Qt::blue);
+    painter.end();
+    const QString path = writeBytes(files, QStringLiteral("photo%1x%2-%3.jpg").arg(stored.width()).arg(stored.height()).arg(orientation),
+                                    withOrientation(encoded(photo, "JPEG"), quint16(orientation)));
+    QVERIFY(!path.isEmpty());
+
+    const QImage image = readFlagImage(path, maxSize);
+    QCOMPARE(image.size(), decoded);
+    // Still the whole picture: turned right, the stored left edge is the top.
+    const QPoint red = orientation == 6 ? QPoint(decoded.width() / 2, decoded.height() / 8) : QPoint(decoded.width() / 8, decoded.height() / 2);
+    const QPoint blue = orientation == 6 ? QPoint(decoded.width() / 2, decoded.height() * 7 / 8) : QPoint(decoded.width() * 7 / 8, decoded.height() / 2);
+    QVERIFY(PixelCounts::hueOf(image.pixel(red)) == Hue::Red);
+    QVERIFY(PixelCounts::hueOf(image.pixel(blue)) == Hue::Blue);
 }
 
 // Up to the cap, a picture is on the flag pixel for pixel.

@@ -2,6 +2,8 @@
 // making and replacing the texture.
 #include "qtflag.h"
 
+#include "flagimage.h"
+
 #include <QCamera>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -63,34 +65,16 @@ int screenTextureSize()
     return iSize;
 }
 
-// A picture's transparent parts show the bare cloth: the picture laid on white.
+// A picture's transparent parts show the bare cloth: the picture laid on white, one pixel for
+// one, whatever device pixel ratio it carries (drawn at a point, it would shrink by that ratio).
 QImage overWhite(const QImage &image)
 {
     QImage ground(image.size(), QImage::Format_RGB32);
     ground.fill(Qt::white);
     QPainter painter(&ground);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(QRect(QPoint(0, 0), image.size()), image);
     painter.end();
     return ground;
-}
-
-// Reads a picture as photo viewers show it: turned as its EXIF orientation says, and decoded
-// no larger than iMaxSize on its longer side (a JPEG then decodes at a fraction of its size,
-// never whole). Only regular files are read: opening a FIFO waits for a writer for ever, and a
-// device is no picture. Directories, symlink loops and names too long for the system fail the
-// same test.
-QImage readImage(const QString &sPath, int iMaxSize)
-{
-    if (sPath.isEmpty() || !QFileInfo(sPath).isFile())
-        return QImage();
-    QImageReader reader(sPath);
-    reader.setAutoTransform(true);
-    // The size before any turn; the turn comes after decoding, and keeps the longer side.
-    const QSize size = reader.size();
-    if (size.isValid() && fittedSize(size, iMaxSize) != size)
-        reader.setScaledSize(fittedSize(size, iMaxSize));
-    const QImage image = reader.read();
-    return image.hasAlphaChannel() ? overWhite(image) : image;
 }
 
 // The built-in image, decoded once for the whole process; every view shares the pixels.
@@ -112,6 +96,25 @@ QImage fitTextureSize(const QImage &image, int iMaxSize)
 
 } // namespace
 
+// Only regular files are read: opening a FIFO waits for a writer for ever, and a device is no
+// picture. Directories, symlink loops and names too long for the system fail the same test.
+QImage readFlagImage(const QString &sPath, int iMaxSize)
+{
+    if (sPath.isEmpty() || !QFileInfo(sPath).isFile())
+        return QImage();
+    QImageReader reader(sPath);
+    reader.setAutoTransform(true);
+    // The size before any turn; the turn comes after decoding, and keeps the longer side.
+    const QSize size = reader.size();
+    if (size.isValid() && fittedSize(size, iMaxSize) != size)
+        reader.setScaledSize(fittedSize(size, iMaxSize));
+    QImage image = reader.read();
+    // The reader gives a file named "...@2x" a device pixel ratio of 2; on the flag its pixels
+    // count as any other picture's.
+    image.setDevicePixelRatio(1.0);
+    return image.hasAlphaChannel() ? overWhite(image) : image;
+}
+
 void QtFlag::setTextureImage(const QImage &image)
 {
     // A still that came out empty leaves the picture as it was.
@@ -131,7 +134,7 @@ void QtFlag::setTextureImage(const QImage &image)
 
 void QtFlag::loadTexture(const QString &_sFilename)
 {
-    QImage image = readImage(_sFilename, screenTextureSize());
+    QImage image = readFlagImage(_sFilename, screenTextureSize());
     if (!image.isNull()) {
         sFilename = _sFilename;
     } else {

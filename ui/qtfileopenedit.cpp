@@ -19,8 +19,14 @@ QtFileOpenEdit::QtFileOpenEdit(const QString &sFilename, QWidget *parent)
     connect(pLineEdit, &QLineEdit::textChanged, this, &QtFileOpenEdit::filenameChanged);
 
     QtFileOpenButton *pButton = new QtFileOpenButton(this);
-    connect(pButton, &QtFileOpenButton::filenameChanged, this,
-            [this](const QString &_sFilename) { pLineEdit->setText(_sFilename); });
+    connect(pButton, &QtFileOpenButton::filenameChanged, this, [this](const QString &_sFilename) {
+        // The same path picked again while it is warned of may name a file put right since:
+        // it goes out again to be read anew. A path that shows needs nothing.
+        if (_sFilename == pLineEdit->text() && pWarning->isVisible())
+            emit filenameChanged(_sFilename);
+        else
+            pLineEdit->setText(_sFilename);
+    });
 
     QHBoxLayout *pLayout = new QHBoxLayout(this);
     pLayout->addWidget(pLineEdit);

@@ -8,7 +8,8 @@ class QAction;
 class QLineEdit;
 
 // The image path as free text, with a browse button beside it. Every change
-// of the text, typed or picked, leaves through filenameChanged.
+// of the text, typed or picked, leaves through filenameChanged, and so does the
+// path it holds picked again while a warning shows.
 class QtFileOpenEdit : public QWidget
 {
     Q_OBJECT
