@@ -11,8 +11,10 @@
 // starts: which of Qt's platforms to ask for when the user chose none, and whether any display
 // they could use answers at all.
 //
-// The user's choice is QT_QPA_PLATFORM, -platform or -display (which means X11); it stays as
-// given. Without one, the screensaver (/s) asks for Wayland first in a Wayland session, so that
+// The arguments are read as Qt 5.15 reads its own options out of them, so that the run mode read
+// here is the one the entry routine reads after Qt. The user's choice is QT_QPA_PLATFORM,
+// -platform, or one of the options of Qt's X11 plugin (-display, -name, -visual, -nograb,
+// -dograb), which mean X11; it stays as given. Without one, the screensaver (/s) asks for Wayland first in a Wayland session, so that
 // each output gets a window of its own, and X11 where Wayland's plugin cannot start; the preview
 // (/p) always asks for X11, as its host window is an X11 window; the settings dialog follows Qt's
 // own pick when both a Wayland and an X display are named, and else the one that is named.
@@ -33,22 +35,24 @@ public:
     // else the one line to print before ending.
     QByteArray failure() const;
     // The arguments for QApplication: the program's, with -platform and the chosen platforms
-    // after the program's name. Points into this object and argv, and ends with a null pointer.
+    // after the user's arguments. Points into this object and argv, and ends with a null pointer.
     std::vector<char *> arguments();
 
     // What ends a run that finds no display.
     static constexpr int iNoDisplayExitCode = 3;
 
 private:
+    bool xcbTried() const;
     bool xAnswers() const;
     bool waylandAnswers() const;
 
     std::vector<char *> lArguments;
     QProcessEnvironment environment;
-    int iArgc;
-    char **pArgv;
-    QByteArray sUserPlatform;
+    char *pArgv0;
+    QByteArrayList lUserArguments;
+    // The X display Qt's X11 plugin connects to, and the platforms Qt tries in turn.
     QByteArray sXDisplay;
+    QByteArray sPlatforms;
     QByteArray sPlatform;
     QByteArray sPlatformOption;
     char cRunMode;

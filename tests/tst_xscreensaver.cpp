@@ -1,5 +1,6 @@
 // XScreenSaver's part played by the test: a window of its own, the launcher run with the
-// window's id in XSCREENSAVER_WINDOW, the flag seen inside the window, then SIGTERM.
+// window's id in XSCREENSAVER_WINDOW, the flag seen inside the window, then SIGTERM. And
+// vexilo-xscreensaver-add on the user's ~/.xscreensaver in a home of the test's own.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -26,6 +27,8 @@ private slots:
     void noProgram();
     void hostArguments_data();
     void hostArguments();
+    void addToList_data();
+    void addToList();
 
 private:
     int litPixels(xcb_window_t window, const QSize &size);
@@ -232,6 +235,127 @@ void tst_XScreenSaver::hostArguments()
     xcb_destroy_window(pConnection, window);
     xcb_destroy_window(pConnection, other);
     xcb_flush(pConnection);
+}
+
+// vexilo-xscreensaver-add run on a ~/.xscreensaver (none, a file, a link to one, a link to none),
+// with the system's list given, and another program's write between the command's read and its
+// write where "other" says: the file afterwards, the exit code and what the command says.
+void tst_XScreenSaver::addToList_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("other");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray vexilo = "  \"Vexilo\"\t\tvexilo-xscreensaver\t\t\t    \\n\\\n";
+    const QByteArray own = "mode:\t\trandom\nprograms:\t\t\\\n  maze --root\t\\n\\\n  hextrail --root  \\n\n";
+    const QByteArray ownWithVexilo = "mode:\t\trandom\nprograms:\t\t\\\n  maze --root\t\\n\\\n" + vexilo
+                                     + "  hextrail --root  \\n\n";
+    const QByteArray onProgramsLine = "programs: \"Vexilo\" vexilo-xscreensaver \\n\\\n  maze --root \\n\n";
+    const QByteArray made = "# XScreenSaver Preferences File\n"
+                            "# Written by vexilo-xscreensaver-add: the system's list of screensavers, with Vexilo "
+                            "added.\n# Every other setting is the system's, as before.\n\n"
+                            "programs:\t\t\\\n  xlyap --root\t\\n\\\n"
+                            + vexilo + "  hextrail --root  \\n\n";
+    const QByteArray saved = "# saved by xscreensaver-settings\n";
+    const QByteArray none;
+    const QString changed = "HOME/.xscreensaver changed while this command read it; nothing was changed";
+    const QString dangling = "HOME/.xscreensaver is a link to dotfiles/xscreensaver, which is not there; "
+                             "nothing was changed.\nPut that file in place (or remove the link)";
+
+    QTest::newRow("no file: the system's list")
+        << QStringList() << "" << none << none << 0 << "Vexilo added to the list of HOME/.xscreensaver." << made;
+    QTest::newRow("own list") << QStringList() << "" << own << none << 0
+                              << "Vexilo added to the list of HOME/.xscreensaver." << ownWithVexilo;
+    QTest::newRow("a link to a file, followed and kept")
+        << QStringList() << "file" << own << none << 0
+        << "Vexilo added to the list of HOME/dotfiles/xscreensaver." << ownWithVexilo;
+    QTest::newRow("a dangling link, left") << QStringList() << "dangling" << none << none << 1 << dangling << none;
+    QTest::newRow("--select, a dangling link, left")
+        << QStringList{"--select"} << "dangling" << none << none << 1 << dangling << none;
+    QTest::newRow("Vexilo on the programs: line")
+        << QStringList() << "" << onProgramsLine << none << 0 << "Vexilo is already in the list" << onProgramsLine;
+    QTest::newRow("--select, Vexilo on the programs: line")
+        << QStringList{"--select"} << "" << onProgramsLine << none << 0 << "made the one screensaver"
+        << "mode:\t\tone\nselected:\t0\n" + onProgramsLine;
+    QTest::newRow("changed between read and write") << QStringList() << "" << own << saved << 1 << changed << own + saved;
+    QTest::newRow("made between read and write") << QStringList() << "" << none << saved << 1 << changed << saved;
+    QTest::newRow("--select, changed between read and write")
+        << QStringList{"--select"} << "" << own << saved << 1 << changed << own + saved;
+    QTest::newRow("--remove, changed between read and write")
+        << QStringList{"--remove"} << "" << ownWithVexilo << saved << 1 << changed << ownWithVexilo + saved;
+    QTest::newRow("a link to a file, changed between read and write")
+        << QStringList() << "file" << own << saved << 1
+        << "HOME/dotfiles/xscreensaver changed while this command read it" << own + saved;
+}
+
+void tst_XScreenSaver::addToList()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, link);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, other);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkdir("dotfiles"));
+    const QString sUserFile = home.filePath(".xscreensaver");
+    const QString sFile = link.isEmpty() ? sUserFile : home.filePath("dotfiles/xscreensaver");
+    const auto write = [](const QString &sPath, const QByteArray &bytes) {
+        QFile file(sPath);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    if (!link.isEmpty())
+        QVERIFY(QFile::link("dotfiles/xscreensaver", sUserFile));
+    if (!before.isNull())
+        QVERIFY(write(sFile, before));
+    // The system's list as XScreenSaver's own settings hold it, among other settings.
+    const QString sSystem = home.filePath("XScreenSaver");
+    QVERIFY(write(sSystem, "*mode:\t\trandom\n*programs:\t\t\\\n  xlyap --root\t\\n\\\n"
+                           "  hextrail --root  \\n\n*fade:\t\tTrue\n"));
+    const QString sOther = home.filePath("other");
+    QVERIFY(write(sOther, other));
+
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("HOME", home.path());
+    environment.insert("LC_ALL", "C.UTF-8");
+    environment.insert("VEXILO_XSCREENSAVER_SYSTEM", sSystem);
+    if (!other.isNull())
+        environment.insert("VEXILO_XSCREENSAVER_ADD_BEFORE_WRITE", "cat \"$HOME/other\" >>\"$HOME/.xscreensaver\"");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(VEXILO_SOURCE_DIR "/resources/xscreensaver/vexilo-xscreensaver-add", options);
+    QVERIFY(process.waitForFinished(10000));
+    const QString output = QString::fromUtf8(passOnOutput(process));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY2(output.contains(QString(message).replace("HOME", home.path())), qPrintable(output));
+
+    QFile file(sFile);
+    if (after.isNull()) {
+        QVERIFY(!file.exists());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+    }
+    if (!link.isEmpty())
+        QCOMPARE(QFile::symLinkTarget(sUserFile), home.filePath("dotfiles/xscreensaver"));
+    // Nothing of the command's own is left beside the file.
+    QStringList lLeft = QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList lExpected{"XScreenSaver", "other"};
+    if (QFileInfo::exists(sUserFile) || QFileInfo(sUserFile).isSymLink())
+        lExpected << ".xscreensaver";
+    lLeft.sort();
+    lExpected.sort();
+    QCOMPARE(lLeft, lExpected);
 }
 
 QTEST_GUILESS_MAIN(tst_XScreenSaver)
