@@ -23,6 +23,8 @@ void setParent(WId child, Handle hParent);
 QRect clientRect(Handle hWindow);
 // Pauses the calling thread.
 void sleep(int iMilliseconds);
+// Waits a little for the window to exist; false if it never does.
+bool waitFor(Handle hWindow);
 
 } // namespace HostWindow
 

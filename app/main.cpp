@@ -1,7 +1,10 @@
 #include "hostwindow.h"
+#include "qtblank.h"
+#include "qtblankpreview.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
+#include "qvglsupport.h"
 
 #include <QApplication>
 #include <QList>
@@ -18,6 +21,41 @@
 
 #include <cstdio>
 #endif
+
+namespace {
+
+// Asks the OpenGL at hand, before the first view is made, whether it can draw the flag.
+QvGLSupport checkGLSupport()
+{
+    const QvGLSupport glSupport;
+#ifdef Q_OS_LINUX
+    if (!glSupport.canDrawFlag()) {
+        const QString sGL = glSupport.version().isEmpty()
+            ? QStringLiteral("no OpenGL")
+            : QStringLiteral("OpenGL %1 on %2").arg(glSupport.version(), glSupport.renderer());
+        std::fprintf(stderr, "Vexilo: this computer's %s cannot draw the flag; a graphics driver, or the "
+                             "virtual machine's 3D acceleration, helps.\n",
+                     qPrintable(sGL));
+    }
+#endif
+    return glSupport;
+}
+
+template <class Preview>
+int runPreview(const QString &sHandle)
+{
+    Preview *pPreview = new Preview(sHandle);
+    int iResult = 1;
+    // A handle that names no window shows nothing and ends with an error.
+    if (pPreview->waitForHost()) {
+        pPreview->show();
+        iResult = QApplication::exec();
+    }
+    delete pPreview;
+    return iResult;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,7 +77,7 @@ int main(int argc, char *argv[])
 #endif
     std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
 
-    QList<QSharedPointer<QtMain>> lMains;
+    QList<QSharedPointer<QWidget>> lMains;
     const QStringList lArguments = QCoreApplication::arguments();
     char cSwitch = 0;
     if (lArguments.size() >= 2 && lArguments.at(1).size() >= 2)
@@ -53,15 +91,8 @@ int main(int argc, char *argv[])
         // Nor in a handle that cannot name a window.
         if (HostWindow::fromText(lArguments.at(2)) == 0)
             return 1;
-        QtPreview *pPreview = new QtPreview(lArguments.at(2));
-        // A handle that names no window shows nothing and ends with an error.
-        if (pPreview->waitForHost()) {
-            pPreview->show();
-            iResult = app.exec();
-        } else {
-            iResult = 1;
-        }
-        delete pPreview;
+        iResult = checkGLSupport().canDrawFlag() ? runPreview<QtPreview>(lArguments.at(2))
+                                                 : runPreview<QtBlankPreview>(lArguments.at(2));
     } else if (cSwitch == 's') {
         // Qt's Wayland plugin has each window's buffer swap wait, up to 100 ms, for that window's
         // last frame to be shown, one window after another on the one thread that draws them all:
@@ -72,9 +103,10 @@ int main(int argc, char *argv[])
             surfaceFormat.setSwapInterval(0);
             QSurfaceFormat::setDefaultFormat(surfaceFormat);
         }
+        const bool bCanDrawFlag = checkGLSupport().canDrawFlag();
         QList<QScreen *> lScreens = QGuiApplication::screens();
         for (QScreen *pScreen : lScreens) {
-            QSharedPointer<QtMain> pMain(new QtMain());
+            QSharedPointer<QWidget> pMain(bCanDrawFlag ? static_cast<QWidget *>(new QtMain()) : new QtBlank());
             lMains.append(pMain);
             // Separate X screens all start at (0, 0): the native window must be told its screen.
             pMain->winId();
@@ -86,7 +118,7 @@ int main(int argc, char *argv[])
         iResult = app.exec();
         lMains.clear();
     } else {
-        QtSettings *pSettings = new QtSettings();
+        QtSettings *pSettings = new QtSettings(checkGLSupport());
         pSettings->show();
         iResult = app.exec();
         delete pSettings;

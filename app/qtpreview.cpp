@@ -1,7 +1,6 @@
 #include "qtpreview.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QRect>
 #include <QWindow>
@@ -23,14 +22,8 @@ QtPreview::~QtPreview() = default;
 
 bool QtPreview::waitForHost()
 {
-    // The host passes a window it already has; one that is missing for this long never comes.
-    QElapsedTimer tWait;
-    tWait.start();
-    while (!HostWindow::isWindow(hParent)) {
-        if (hParent == 0 || tWait.hasExpired(2000))
-            return false;
-        HostWindow::sleep(50);
-    }
+    if (!HostWindow::waitFor(hParent))
+        return false;
     // The size taken here stays, whatever the host does later.
     if (!bEmbedded) {
         bEmbedded = true;

@@ -32,12 +32,7 @@ QtFlag::QtFlag(QWidget *parent)
     initResources();
     tElapsed.start();
 
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(4);
-    // An opaque frame: with an alpha channel (the default on Windows) grabbed frames and
-    // copied pictures come out premultiplied and see-through.
-    surfaceFormat.setAlphaBufferSize(0);
-    setFormat(surfaceFormat);
+    setFormat(viewFormat());
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
@@ -65,6 +60,16 @@ QtFlag::~QtFlag()
     pMaterial.reset();
     pvFlag.reset();
     doneCurrent();
+}
+
+QSurfaceFormat QtFlag::viewFormat()
+{
+    QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
+    surfaceFormat.setSamples(4);
+    // An opaque frame: with an alpha channel (the default on Windows) grabbed frames and
+    // copied pictures come out premultiplied and see-through.
+    surfaceFormat.setAlphaBufferSize(0);
+    return surfaceFormat;
 }
 
 QString QtFlag::filename() const

@@ -8,6 +8,7 @@
 #include <QOpenGLWidget>
 #include <QScopedPointer>
 #include <QString>
+#include <QSurfaceFormat>
 
 class QCamera;
 class QCameraImageCapture;
@@ -24,6 +25,9 @@ class QtFlag : public QOpenGLWidget, protected QOpenGLFunctions
 public:
     explicit QtFlag(QWidget *parent = nullptr);
     ~QtFlag() override;
+
+    // The format every view asks of its context.
+    static QSurfaceFormat viewFormat();
 
     QString filename() const;
     bool isCameraAvailable() const;

@@ -6,6 +6,7 @@
 #include "qtfileopenedit.h"
 #include "qtflag.h"
 #include "qtpushbuttoncolor.h"
+#include "qvglsupport.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -22,6 +23,11 @@
 #include <QStyle>
 
 QtSettings::QtSettings(QWidget *parent)
+    : QtSettings(QvGLSupport(), parent)
+{
+}
+
+QtSettings::QtSettings(const QvGLSupport &glSupport, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(tr("Settings"));
@@ -33,7 +39,26 @@ QtSettings::QtSettings(QWidget *parent)
     QLabel *pPlatformLine = new QLabel(platformLine(), pGroupBox);
 
     // Reads the settings file, so the controls below start from what is stored.
-    pFlag = new QtFlag(pGroupBox);
+    QWidget *pPreview = nullptr;
+    if (glSupport.canDrawFlag()) {
+        pFlag = new QtFlag(pGroupBox);
+        pPreview = pFlag;
+    } else {
+        pUnshownFlag.reset(new QtFlag());
+        pFlag = pUnshownFlag.data();
+        const QString sProblem = glSupport.version().isEmpty()
+            ? tr("This computer has no OpenGL that can draw the flag.")
+            : tr("This computer's OpenGL, version %1 on %2, cannot draw the flag.")
+                  .arg(glSupport.version(), glSupport.renderer());
+        QLabel *pNoFlag = new QLabel(sProblem + QStringLiteral(" ")
+                                         + tr("A driver for the graphics card, or the virtual machine's 3D "
+                                              "acceleration turned on, gives it one that can."),
+                                     pGroupBox);
+        pNoFlag->setWordWrap(true);
+        pNoFlag->setAlignment(Qt::AlignCenter);
+        pNoFlag->setMinimumSize(pFlag->minimumSizeHint());
+        pPreview = pNoFlag;
+    }
 
     // Every control gets its state before its handler is connected, so that
     // building the dialog changes nothing in the view.
@@ -76,7 +101,7 @@ QtSettings::QtSettings(QWidget *parent)
     QGridLayout *pGroupLayout = new QGridLayout(pGroupBox);
     pGroupLayout->addWidget(pBuildLine, 0, 0, 1, 2);
     pGroupLayout->addWidget(pPlatformLine, 1, 0, 1, 2);
-    pGroupLayout->addWidget(pFlag, 2, 0, 1, 2);
+    pGroupLayout->addWidget(pPreview, 2, 0, 1, 2);
     pGroupLayout->addWidget(pImageLabel, 3, 0, 1, 1);
     pGroupLayout->addWidget(pFileOpenEdit, 3, 1, 1, 1);
     pGroupLayout->addWidget(pUseCamera, 4, 0, 1, 2);
@@ -113,6 +138,8 @@ QtSettings::QtSettings(QWidget *parent)
     pLayout->addWidget(pTune);
     pLayout->addWidget(pButtonBox);
 }
+
+QtSettings::~QtSettings() = default;
 
 void QtSettings::showEvent(QShowEvent *event)
 {

@@ -2,11 +2,13 @@
 #define QTSETTINGS_H
 
 #include <QDialog>
+#include <QScopedPointer>
 
 class QShowEvent;
 class QWidget;
 class QtFileOpenEdit;
 class QtFlag;
+class QvGLSupport;
 
 // The settings dialog: a live flag view and the controls that write straight
 // into it. The view saves what it holds when the dialog is deleted.
@@ -16,6 +18,9 @@ class QtSettings : public QDialog
 
 public:
     explicit QtSettings(QWidget *parent = nullptr);
+    // Where the OpenGL at hand cannot draw the flag, a few words in place of the preview.
+    explicit QtSettings(const QvGLSupport &glSupport, QWidget *parent = nullptr);
+    ~QtSettings() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -25,6 +30,9 @@ private:
     void checkImage();
 
     QtFlag *pFlag;
+    // The view that holds the settings where none can be shown; a window that shows one needs
+    // the OpenGL that is missing.
+    QScopedPointer<QtFlag> pUnshownFlag;
     QtFileOpenEdit *pFileOpenEdit;
 };
 
