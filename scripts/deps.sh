@@ -32,6 +32,29 @@ vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus
 # library with its protocol compiler for the virtual pointer of tests/support.
 vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
 
+# The arm64 package (scripts/package-deb --arch arm64), cross-built on amd64 with Debian's
+# multiarch: the cross compiler, and the :arm64 twin of every library the build links (with the
+# tests' libraries), installed beside the amd64 ones. A library the build comes to link goes
+# here as well, with :arm64, or the arm64 build cannot find it.
+vexilo_arm64_packages=(crossbuild-essential-arm64
+    qtbase5-dev:arm64 qtmultimedia5-dev:arm64 libqt5x11extras5-dev:arm64
+    libgl-dev:arm64 libxcb1-dev:arm64 libxcb-xtest0-dev:arm64 libxcb-xfixes0-dev:arm64)
+
+# What scripts/test-arm64 runs the arm64 program and tests with besides the libraries above: the
+# user-mode emulator, Mesa's software OpenGL for arm64, and xdotool to send the key that ends the
+# screensaver. Not the camera's plugins: the program there finds no camera service, as it finds
+# no camera on a virtual X server anyway.
+vexilo_arm64_test_packages=(qemu-user-static libgl1-mesa-dri:arm64 xdotool)
+
+# Lets apt install arm64 packages beside the amd64 ones; the package lists are read again at the
+# next install.
+vexilo_add_arm64() {
+    dpkg --print-foreign-architectures | grep -qx arm64 && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" dpkg --add-architecture arm64
+}
+
 vexilo_install_packages() {
     local missing=()
     local pkg
