@@ -32,6 +32,10 @@ vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus
 # library with its protocol compiler for the virtual pointer of tests/support.
 vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
 
+# What scripts/fuzz builds the settings file's fuzz target with: clang, and the runtimes of
+# libFuzzer and the sanitizers, which clang only recommends.
+vexilo_fuzz_packages=(clang libclang-rt-14-dev)
+
 vexilo_install_packages() {
     local missing=()
     local pkg
