@@ -160,21 +160,23 @@ QVariant stringToVariant(const QString &sText)
     return QVariant(sText);
 }
 
-QVariant stringListToVariant(QStringList lText)
+QVariant stringListToVariant(const QStringList &lText)
 {
-    for (QString &sText : lText) {
+    QStringList lStrings = lText;
+    for (QString &sText : lStrings) {
         if (!sText.startsWith(QLatin1Char('@')))
             continue;
         if (sText.startsWith(QLatin1String("@@"))) {
             sText.remove(0, 1);
             continue;
         }
+        // From the items as read: an "@@" taken away above would go twice.
         QVariantList lValues;
         for (const QString &sItem : lText)
             lValues.append(stringToVariant(sItem));
         return lValues;
     }
-    return lText;
+    return lStrings;
 }
 
 QString variantToString(const QVariant &vValue)

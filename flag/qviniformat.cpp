@@ -50,6 +50,23 @@ QString handedSpelling(const QString &sKey)
     return i < 0 ? sKey : QString::fromLatin1(aacKeyOrder[i]);
 }
 
+// The key as QSettings addresses it: no '/' at either end and none doubled. A file can hold
+// others (keys under "[\a]", a line "\b=1", "=1" in a section), which QSettings reads as they
+// stand but cannot find again. Written as they stand, "/a/b" would go to [General] as "a\b",
+// which reads back as "a/b", for [a] at the next save: the file would change again.
+QString addressedKey(const QString &sKey)
+{
+    QString sAddressed;
+    sAddressed.reserve(sKey.size());
+    for (const QChar c : sKey) {
+        if (c != QLatin1Char('/') || (!sAddressed.isEmpty() && !sAddressed.endsWith(QLatin1Char('/'))))
+            sAddressed += c;
+    }
+    if (sAddressed.endsWith(QLatin1Char('/')))
+        sAddressed.chop(1);
+    return sAddressed;
+}
+
 bool isSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
@@ -173,6 +190,7 @@ struct Line
     QString sKey;
     QVariant vValue;
     qint64 iRank;
+    bool bAddressed; // its map key was the one QSettings finds
 };
 
 struct Section
@@ -233,7 +251,8 @@ bool QvIniFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
             const QVector<Entry> vOld = parse(old.readAll());
             for (int i = 0; i < vOld.size(); ++i) {
                 const QString &sKey = vOld.at(i).sKey;
-                const QString sSection = sKey.left(qMax(0, sKey.indexOf(QLatin1Char('/'))));
+                const QString sAddressed = addressedKey(sKey);
+                const QString sSection = sAddressed.left(qMax(0, sAddressed.indexOf(QLatin1Char('/'))));
                 if (!hOldKeys.contains(sKey.toLower()))
                     hOldKeys.insert(sKey.toLower(), qMakePair(sKey, i));
                 if (!hOldSections.contains(sSection.toLower()))
@@ -263,6 +282,8 @@ bool QvIniFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
             iRank = iOrder >= 0 ? iNew + iOrder : iNewOther + iOthers++;
         }
 
+        const bool bAddressed = it.key() == addressedKey(it.key());
+        sKey = addressedKey(sKey);
         const int iSlash = sKey.indexOf(QLatin1Char('/'));
         const QString sSection = sKey.left(qMax(0, iSlash));
         const QString sName = sKey.mid(iSlash + 1);
@@ -277,10 +298,12 @@ bool QvIniFormat::write(QIODevice &device, const QSettings::SettingsMap &map)
         const auto line = target.hLines.constFind(sName.toLower());
         if (line == target.hLines.cend()) {
             target.hLines.insert(sName.toLower(), target.vLines.size());
-            target.vLines.append({sName, it.value(), iRank});
-        } else if (!bFromFile) {
-            // Two spellings of one key: the value set by the program beats the file's.
+            target.vLines.append({sName, it.value(), iRank, bAddressed});
+        } else if (!bFromFile || (bAddressed && !target.vLines.at(line.value()).bAddressed)) {
+            // Two spellings of one key: the value set by the program beats the file's, and the
+            // value QSettings finds beats one it cannot.
             target.vLines[line.value()].vValue = it.value();
+            target.vLines[line.value()].bAddressed = bAddressed;
         }
     }
 

@@ -55,6 +55,10 @@ vexilo_add_arm64() {
     "${sudo[@]}" dpkg --add-architecture arm64
 }
 
+# What scripts/fuzz builds the settings file's fuzz target with: clang, and the runtimes of
+# libFuzzer and the sanitizers, which clang only recommends.
+vexilo_fuzz_packages=(clang libclang-rt-14-dev)
+
 vexilo_install_packages() {
     local missing=()
     local pkg

@@ -132,6 +132,8 @@ void tst_ViniCodec::entries_data()
     QTest::newRow("lists: double at signs") << QByteArray("d") << QByteArray("@@x,@@y");
     QTest::newRow("lists: invalid item") << QByteArray("e") << QByteArray("@Invalid(),x");
     QTest::newRow("lists: byte array item") << QByteArray("f") << QByteArray("1,@ByteArray(b)");
+    QTest::newRow("lists: at signs before a marker") << QByteArray("g") << QByteArray("@@@x,@@y,@Invalid()");
+    QTest::newRow("lists: at signs before a string marker") << QByteArray("h") << QByteArray("@@@, @String(\\0)");
     QTest::newRow("markers: double at sign") << QByteArray("a") << QByteArray("@@x");
     QTest::newRow("markers: string") << QByteArray("b") << QByteArray("@String(x\\0y)");
     QTest::newRow("markers: byte array") << QByteArray("c") << QByteArray("@ByteArray(\\xff\\x100)");

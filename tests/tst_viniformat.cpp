@@ -18,6 +18,8 @@ private slots:
     void parsing_data();
     void parsing();
     void garbage();
+    void settles_data();
+    void settles();
     void order();
     void keyCase();
 
@@ -127,6 +129,46 @@ void tst_ViniFormat::garbage()
         QCOMPARE(files.writtenBy(QvIniFormat::format(), {{"Added", "1"}}, rewritten), rewritten);
     }
     QVERIFY2(iKept > 100, qPrintable(QString::number(iKept)));
+}
+
+// Files whose keys QSettings reads but cannot address ("/a", "a//b", "a/"): the first save
+// writes them as the keys it addresses, and a second save leaves the file as it is.
+void tst_ViniFormat::settles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("damaged section header")
+        << raw("[General]\nFilename=a.png\n[\\bar=@Variant(\0\0)\nk=1\n")
+        << raw("[General]\nFilename=\nUseCamera=false\nContour=false\nContourColor=#00ff00\nContourTolerance=25\n\n"
+               "[bar%3D%40Variant%28%00%00%29]\nk=1\n");
+    QTest::newRow("escaped line end before a key")
+        << QByteArray("c=\n\\\nd\\,=x  y\n")
+        << QByteArray("[General]\nc=\nFilename=\nUseCamera=false\nContour=false\nContourColor=#00ff00\n"
+                      "ContourTolerance=25\n\n[%0Ad]\n%2C=x  y\n");
+    QTest::newRow("slashes around a section")
+        << QByteArray("[\\\\a\\\\b\\]\nk=1\n\\c=2\n=3\n")
+        << QByteArray("[a]\nb\\k=1\nb\\c=2\nb=3\n\n[General]\nFilename=\nUseCamera=false\nContour=false\n"
+                      "ContourColor=#00ff00\nContourTolerance=25\n");
+    QTest::newRow("a key QSettings finds beside one it cannot")
+        << QByteArray("[General]\n\\Contour=true\nContour=false\n\\\\x=1\n[x]\n=2\n")
+        << QByteArray("[General]\nContour=false\nx=1\nFilename=\nUseCamera=false\nContourColor=#00ff00\n"
+                      "ContourTolerance=25\n");
+}
+
+void tst_ViniFormat::settles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    const QVariantMap flag = {{"Filename", ""},
+                              {"UseCamera", false},
+                              {"Contour", false},
+                              {"ContourColor", "#00ff00"},
+                              {"ContourTolerance", 25}};
+    const QByteArray first = files.writtenBy(QvIniFormat::format(), flag, file);
+    QCOMPARE(first, native(saved));
+    QCOMPARE(files.writtenBy(QvIniFormat::format(), flag, first), first);
+    QCOMPARE(dump(files.readBy(QSettings::IniFormat, first)), dump(files.readBy(QvIniFormat::format(), first)));
 }
 
 void tst_ViniFormat::order()
