@@ -32,6 +32,13 @@ vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus
 # library with its protocol compiler for the virtual pointer of tests/support.
 vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
 
+# What scripts/test-kde runs the installed package under: KDE Plasma on Wayland, that is KWin with
+# its screen locker, the desktop shell with its panel, the activity manager the shell needs, and
+# PowerDevil; the protocol of KWin's fake input for the test's input client; and Python's D-Bus
+# binding for the program that holds an inhibition.
+vexilo_kde_packages=(kwin-wayland plasma-workspace plasma-desktop kactivitymanagerd powerdevil
+    plasma-wayland-protocols dbus-daemon dbus-bin libglib2.0-bin python3-dbus)
+
 vexilo_install_packages() {
     local missing=()
     local pkg
