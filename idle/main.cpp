@@ -47,14 +47,17 @@ QString vexiloProgram()
 
 QvDesktop *desktopOrSay()
 {
+    const char *pSwayidle = "swayidle -w timeout 300 'vexilo /s'";
     const QString sCurrent = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"));
     QvDesktop *pDesktop = QvDesktop::create(sCurrent);
-    if (!pDesktop)
-        std::fprintf(stderr,
-                     "vexilo-idle: works on GNOME and KDE Plasma only, not on \"%s\" (XDG_CURRENT_DESKTOP); where "
-                     "the compositor offers Wayland's idle protocol, use the README's swayidle line: "
-                     "swayidle -w timeout 300 'vexilo /s'\n",
-                     sCurrent.isEmpty() ? "no desktop named" : sCurrent.toLocal8Bit().constData());
+    if (!pDesktop && sCurrent.isEmpty())
+        std::fprintf(stderr, "vexilo-idle: XDG_CURRENT_DESKTOP names no desktop, and vexilo-idle works on GNOME and KDE "
+                             "Plasma only; elsewhere start Vexilo with swayidle, as the README tells: %s\n",
+                     pSwayidle);
+    else if (!pDesktop)
+        std::fprintf(stderr, "vexilo-idle: the desktop \"%s\" (XDG_CURRENT_DESKTOP) is neither GNOME nor KDE Plasma; "
+                             "start Vexilo with swayidle there, as the README tells: %s\n",
+                     sCurrent.toLocal8Bit().constData(), pSwayidle);
     return pDesktop;
 }
 
