@@ -59,6 +59,15 @@ session_path = remote.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDeskt
 session = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", session_path),
                          "org.gnome.Mutter.RemoteDesktop.Session")
 session.Start()
+# The shell answers the first key of a session only after a pause of its own (in the headless
+# shell here, 25 s): the Escape that closes the overview the shell opens at start is that key,
+# sent before the driver is ready.
+try:
+    session.NotifyKeyboardKeycode(dbus.UInt32(1), True, timeout=120)
+except dbus.DBusException as error:
+    if error.get_dbus_name() != "org.freedesktop.DBus.Error.NoReply":
+        raise
+session.NotifyKeyboardKeycode(dbus.UInt32(1), False, timeout=120)
 shell_shot = dbus.Interface(bus.get_object("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot"),
                             "org.gnome.Shell.Screenshot")
 idle_monitor = dbus.Interface(bus.get_object("org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core"),
