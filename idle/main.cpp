@@ -108,8 +108,8 @@ int main(int argc, char *argv[])
         QString sSetting;
         const double dBlank = pDesktop->blankMinutes(sSetting);
         if (dBlank > 0 && dMinutes >= dBlank)
-            std::printf("Note: %s blanks or locks the screen after %g minutes without input, before Vexilo's %g, so\n"
-                        "Vexilo will not show: choose fewer minutes, or a longer time in %s.\n",
+            std::printf("Note: %s blanks or locks the screen after %g minutes without input, and Vexilo's %g are not\n"
+                        "fewer: Vexilo will not show. Choose fewer minutes, or a longer time in %s.\n",
                         pDesktop->name().toLocal8Bit().constData(), dBlank, dMinutes,
                         sSetting.toLocal8Bit().constData());
         std::printf("To undo it: vexilo-idle --disable\n");
