@@ -47,14 +47,17 @@ QString vexiloProgram()
 
 QvDesktop *desktopOrSay()
 {
+    const char *pSwayidle = "swayidle -w timeout 300 'vexilo /s'";
     const QString sCurrent = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"));
     QvDesktop *pDesktop = QvDesktop::create(sCurrent);
-    if (!pDesktop)
-        std::fprintf(stderr,
-                     "vexilo-idle: works on GNOME and KDE Plasma only, not on \"%s\" (XDG_CURRENT_DESKTOP); where "
-                     "the compositor offers Wayland's idle protocol, use the README's swayidle line: "
-                     "swayidle -w timeout 300 'vexilo /s'\n",
-                     sCurrent.isEmpty() ? "no desktop named" : sCurrent.toLocal8Bit().constData());
+    if (!pDesktop && sCurrent.isEmpty())
+        std::fprintf(stderr, "vexilo-idle: XDG_CURRENT_DESKTOP names no desktop, and vexilo-idle works on GNOME and KDE "
+                             "Plasma only; elsewhere start Vexilo with swayidle, as the README tells: %s\n",
+                     pSwayidle);
+    else if (!pDesktop)
+        std::fprintf(stderr, "vexilo-idle: the desktop \"%s\" (XDG_CURRENT_DESKTOP) is neither GNOME nor KDE Plasma; "
+                             "start Vexilo with swayidle there, as the README tells: %s\n",
+                     sCurrent.toLocal8Bit().constData(), pSwayidle);
     return pDesktop;
 }
 
@@ -105,8 +108,8 @@ int main(int argc, char *argv[])
         QString sSetting;
         const double dBlank = pDesktop->blankMinutes(sSetting);
         if (dBlank > 0 && dMinutes >= dBlank)
-            std::printf("Note: %s blanks or locks the screen after %g minutes without input, before Vexilo's %g, so\n"
-                        "Vexilo will not show: choose fewer minutes, or a longer time in %s.\n",
+            std::printf("Note: %s blanks or locks the screen after %g minutes without input, and Vexilo's %g are not\n"
+                        "fewer: Vexilo will not show. Choose fewer minutes, or a longer time in %s.\n",
                         pDesktop->name().toLocal8Bit().constData(), dBlank, dMinutes,
                         sSetting.toLocal8Bit().constData());
         std::printf("To undo it: vexilo-idle --disable\n");

@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -115,7 +117,7 @@ QString QvAutostart::disable()
     }
     QString sError;
     if (endWatcher(sError))
-        lDone << QStringLiteral("Ended the watcher of this session, and the Vexilo it had started.");
+        lDone << QStringLiteral("Ended the watcher of this session, and any Vexilo it had started.");
     else if (sError.isEmpty())
         lDone << QStringLiteral("No watcher ran in this session.");
     else

@@ -15,6 +15,8 @@ vexilo_packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-x
     # Qt's Wayland platform, which the screensaver uses in a Wayland session.
     qtwayland5
+    # KDE's idle time library, with which vexilo-idle follows Plasma's idle time.
+    libkf5idletime-dev
 )
 
 # What scripts/package-deb and scripts/test-deb need besides: the package tools, and checkers of
@@ -31,6 +33,12 @@ vexilo_host_packages=(xscreensaver mate-screensaver dconf-gsettings-backend dbus
 # swayidle to start the saver; grim for screenshots, wtype for keys; and the Wayland client
 # library with its protocol compiler for the virtual pointer of tests/support.
 vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python3)
+
+# What scripts/test-gnome runs the installed package under: GNOME Shell, headless, its settings
+# store and the bus daemon for the test's own buses; python3 with its D-Bus and GLib bindings for
+# tests/tools/gnomedriver.py, which drives the shell.
+vexilo_gnome_packages=(gnome-shell dconf-gsettings-backend dbus-daemon libglib2.0-bin python3 python3-dbus
+    python3-gi desktop-file-utils)
 
 # What scripts/test-kde runs the installed package under: KDE Plasma on Wayland, that is KWin with
 # its screen locker, the desktop shell with its panel, the activity manager the shell needs, and
