@@ -61,9 +61,7 @@ QvDesktop *desktopOrSay()
     return pDesktop;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[], bool &bPlasma)
 {
     const char *pFirst = argc > 1 ? argv[1] : "";
     const bool bEnable = std::strcmp(pFirst, "--enable") == 0;
@@ -83,7 +81,7 @@ int main(int argc, char *argv[])
 
     // KIdleTime follows the window system of a Qt GUI application; GNOME's idle monitor needs
     // no display at all.
-    const bool bPlasma = !bDisable && QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))
+    bPlasma = !bDisable && QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))
                                           .split(QLatin1Char(':')).contains(QLatin1String("KDE"), Qt::CaseInsensitive);
     QScopedPointer<QCoreApplication> pApp(bPlasma && !bEnable ? new QGuiApplication(argc, argv)
                                                               : new QCoreApplication(argc, argv));
@@ -121,4 +119,20 @@ int main(int argc, char *argv[])
     if (iStartResult != 0)
         return iStartResult;
     return pApp->exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bool bPlasma = false;
+    const int iResult = run(argc, argv, bPlasma);
+    // KIdleTime keeps its poller in a global that goes only at exit, after the application has
+    // closed its display; on Wayland that poller then still speaks to the display, and crashes.
+    // Everything of the watcher's own has ended by now, its Vexilo too.
+    if (bPlasma) {
+        std::fflush(nullptr);
+        std::_Exit(iResult);
+    }
+    return iResult;
 }

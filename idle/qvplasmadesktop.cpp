@@ -44,11 +44,6 @@ QvPlasmaDesktop::QvPlasmaDesktop()
     QDBusConnection::sessionBus().connect(sScreenSaverService, sScreenSaverPath, sScreenSaverService,
                                           QStringLiteral("ActiveChanged"), this, SLOT(activeChanged(bool)));
     connect(&serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this]() { emit ended(); });
-    connect(KIdleTime::instance(), QOverload<int, int>::of(&KIdleTime::timeoutReached), this,
-            [this](int iTimeout, int) {
-                if (iTimeout == iIdleTimeout)
-                    emit idle();
-            });
 }
 
 QString QvPlasmaDesktop::name() const
@@ -58,6 +53,12 @@ QString QvPlasmaDesktop::name() const
 
 QString QvPlasmaDesktop::watch(qint64 iMilliseconds)
 {
+    // KIdleTime needs the window system of a GUI application, which only the watcher has.
+    connect(KIdleTime::instance(), QOverload<int, int>::of(&KIdleTime::timeoutReached), this,
+            [this](int iTimeout, int) {
+                if (iTimeout == iIdleTimeout)
+                    emit idle();
+            });
     iIdleTimeout = KIdleTime::instance()->addIdleTimeout(int(qMin<qint64>(iMilliseconds, INT_MAX)));
     return QString();
 }
