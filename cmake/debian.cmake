@@ -4,35 +4,46 @@
 find_program(GZIP_PROGRAM gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/resources/debian/vexilo.1.in ${CMAKE_BINARY_DIR}/debian/vexilo.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/vexilo-idle.1.in ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1 @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/vexilo.1 > ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1 > ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1.gz
     DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/debian/vexilo.1
+        ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1
     VERBATIM)
-add_custom_target(debiandocs ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz)
+add_custom_target(debiandocs ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz
+    ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
     DESTINATION share/doc/vexilo)
-install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo.1.gz ${CMAKE_BINARY_DIR}/debian/vexilo-idle.1.gz
+    DESTINATION share/man/man1)
 # The same page tells vexilo-xscreensaver-add.
 file(CREATE_LINK vexilo.1.gz ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/debian/vexilo-xscreensaver-add.1.gz DESTINATION share/man/man1)
 
 # As Debian's own packages are built: relocations resolved at start-up, so that the tables they
 # leave can be read-only, and without the compilers' notes in .comment, which CPack's strip keeps.
-target_link_options(VexiloScr PRIVATE -Wl,-z,now)
-install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
-    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/vexilo/Vexilo.scr COMMAND_ERROR_IS_FATAL ANY)")
+foreach(program VexiloScr vexilo-idle)
+    target_link_options(${program} PRIVATE -Wl,-z,now)
+endforeach()
+foreach(file lib/vexilo/Vexilo.scr bin/vexilo-idle)
+    install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+        \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file} COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexilo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vexilo developers <dev@vexilo.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waving-flag screensaver for X11 screensaver hosts")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "waving-flag screensaver for X11 hosts, GNOME and KDE Plasma")
 set(CPACK_PACKAGE_DESCRIPTION "A lit, textured cloth waves in OpenGL, showing a picture of your
 choice, a built-in mosaic of flags, or live stills from a camera, which an edge
 filter can recolour. XScreenSaver, mate-screensaver and Xfce's screensaver list
-it as Vexilo, and xsecurelock runs it as saver_vexilo; its settings dialog is
-in the applications menu as Vexilo settings.")
+it as Vexilo, and xsecurelock runs it as saver_vexilo. On GNOME and KDE Plasma,
+on Wayland as on X11, vexilo-idle --enable starts it when the desktop is idle.
+Its settings dialog is in the applications menu as Vexilo settings.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -15,6 +15,8 @@ vexilo_packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-x
     # Qt's Wayland platform, which the screensaver uses in a Wayland session.
     qtwayland5
+    # KDE's idle time library, with which vexilo-idle follows Plasma's idle time.
+    libkf5idletime-dev
 )
 
 # What scripts/package-deb and scripts/test-deb need besides: the package tools, and checkers of
@@ -38,7 +40,8 @@ vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python
 # here as well, with :arm64, or the arm64 build cannot find it.
 vexilo_arm64_packages=(crossbuild-essential-arm64
     qtbase5-dev:arm64 qtmultimedia5-dev:arm64 libqt5x11extras5-dev:arm64
-    libgl-dev:arm64 libxcb1-dev:arm64 libxcb-xtest0-dev:arm64 libxcb-xfixes0-dev:arm64)
+    libgl-dev:arm64 libxcb1-dev:arm64 libxcb-xtest0-dev:arm64 libxcb-xfixes0-dev:arm64
+    libkf5idletime-dev:arm64)
 
 # What scripts/test-arm64 runs the arm64 program and tests with besides the libraries above: the
 # user-mode emulator, Mesa's software OpenGL for arm64, and xdotool to send the key that ends the
@@ -58,6 +61,19 @@ vexilo_add_arm64() {
 # What scripts/fuzz builds the settings file's fuzz target with: clang, and the runtimes of
 # libFuzzer and the sanitizers, which clang only recommends.
 vexilo_fuzz_packages=(clang libclang-rt-14-dev)
+
+# What scripts/test-gnome runs the installed package under: GNOME Shell, headless, its settings
+# store and the bus daemon for the test's own buses; python3 with its D-Bus and GLib bindings for
+# tests/tools/gnomedriver.py, which drives the shell.
+vexilo_gnome_packages=(gnome-shell dconf-gsettings-backend dbus-daemon libglib2.0-bin python3 python3-dbus
+    python3-gi desktop-file-utils)
+
+# What scripts/test-kde runs the installed package under: KDE Plasma on Wayland, that is KWin with
+# its screen locker, the desktop shell with its panel, the activity manager the shell needs, and
+# PowerDevil; the protocol of KWin's fake input for the test's input client; and Python's D-Bus
+# binding for the program that holds an inhibition.
+vexilo_kde_packages=(kwin-wayland plasma-workspace plasma-desktop kactivitymanagerd powerdevil
+    plasma-wayland-protocols dbus-daemon dbus-bin libglib2.0-bin python3-dbus)
 
 vexilo_install_packages() {
     local missing=()
