@@ -31,9 +31,9 @@ QvGLSupport checkGLSupport()
 #ifdef Q_OS_LINUX
     if (!glSupport.canDrawFlag()) {
         const QString sGL = glSupport.version().isEmpty()
-            ? QStringLiteral("no OpenGL")
-            : QStringLiteral("OpenGL %1 on %2").arg(glSupport.version(), glSupport.renderer());
-        std::fprintf(stderr, "Vexilo: this computer's %s cannot draw the flag; a graphics driver, or the "
+            ? QStringLiteral("this computer, which gives no OpenGL context,")
+            : QStringLiteral("this computer's OpenGL %1 on %2").arg(glSupport.version(), glSupport.renderer());
+        std::fprintf(stderr, "Vexilo: %s cannot draw the flag; a graphics driver, or the "
                              "virtual machine's 3D acceleration, helps.\n",
                      qPrintable(sGL));
     }

@@ -208,6 +208,11 @@ void tst_DisplayChoice::qtReadsTheSame()
         qtEnvironment.insert("XAUTHORITY", qEnvironmentVariable("XAUTHORITY"));
     qtEnvironment.insert("PATH", qEnvironmentVariable("PATH"));
     qtEnvironment.insert("LC_ALL", "C.UTF-8");
+    // In the sanitized build, the tool reports and exits by the same rules as the test.
+    for (const char *pSanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(pSanitizer))
+            qtEnvironment.insert(pSanitizer, qEnvironmentVariable(pSanitizer));
+    }
     QList<QByteArray> lBytes{VEXILO_QT_ARGUMENTS};
     for (const QString &sArgument : arguments)
         lBytes.append(sArgument == ":1" ? sDisplay.toLocal8Bit() : sArgument.toLocal8Bit());

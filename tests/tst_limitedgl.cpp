@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 using namespace PixelCounts;
 
 namespace {
@@ -29,6 +31,16 @@ const QRgb kDesktopGrey = qRgb(0x80, 0x80, 0x80);
 bool isBlack(QRgb rgb)
 {
     return qGray(rgb) < 8;
+}
+
+// What the program wrote to its error output, passed on to the test's own, so that the test's
+// log holds it (a sanitizer's report among it).
+QByteArray passOnErrors(QProcess &process)
+{
+    const QByteArray errors = process.readAllStandardError();
+    std::fwrite(errors.constData(), 1, size_t(errors.size()), stderr);
+    std::fflush(stderr);
+    return errors;
 }
 
 } // namespace
@@ -172,6 +184,7 @@ void tst_LimitedGL::screensaver()
     input.key(kKeyEscape, true);
     input.key(kKeyEscape, false);
     QVERIFY(process.waitForFinished(30000));
+    const QByteArray errors = passOnErrors(process);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     // The desktop comes back.
@@ -182,8 +195,6 @@ void tst_LimitedGL::screensaver()
     QCOMPARE(writes.count(), QGuiApplication::screens().size());
     QCOMPARE(QSettings(sIniFile, QSettings::IniFormat).value("ContourTolerance").toInt(), 37);
     // One line says why there is no flag.
-    const QByteArray errors = process.readAllStandardError();
-    qDebug("%s", errors.constData());
     QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
 }
 
@@ -234,10 +245,11 @@ void tst_LimitedGL::settings()
     input.key(kKeyEscape, true);
     input.key(kKeyEscape, false);
     QVERIFY(process.waitForFinished(30000));
+    const QByteArray errors = passOnErrors(process);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QSettings(sIniFile, QSettings::IniFormat).value("ContourTolerance").toInt(), 37);
-    QCOMPARE(process.readAllStandardError().count(kNoFlag), bLimited ? 1 : 0);
+    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
 }
 
 void tst_LimitedGL::preview_data()
@@ -266,9 +278,10 @@ void tst_LimitedGL::preview()
 
     view.destroy(host);
     QVERIFY(process.waitForFinished(30000));
+    const QByteArray errors = passOnErrors(process);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(process.readAllStandardError().count(kNoFlag), bLimited ? 1 : 0);
+    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
 }
 
 QTEST_MAIN(tst_LimitedGL)
