@@ -1,14 +1,20 @@
 // Vexilo.scr where Windows offers its own OpenGL 1.1 alone (a virtual machine with the basic
 // display adapter, a Remote Desktop session): under Wine, Mesa limited to that (a version of 1.1
-// and only the extensions of 1998) in the program's environment, beside the same runs with Mesa
-// whole. No mode crashes: the screensaver is black and ends on a key, the dialog says why there
-// is no flag and ends on Escape, the preview ends with its host.
+// and only the extensions of 1998), beside the same runs with Mesa whole. No mode crashes: the
+// screensaver is black and ends on a key, the dialog says why there is no flag and ends on
+// Escape, the preview ends with its host.
+// Wine hands a program it starts the Linux environment of the one that starts it, whatever the
+// Windows environment says: the Mesa a run sees is the one this test runs with, so ctest runs
+// the rows of each kind in a run of their own, and each row first checks the OpenGL at hand.
 #include "pixelcounts.h"
 #include "vexiloprocess.h"
 #include "win32desktop.h"
 #include "win32host.h"
 
 #include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QtTest>
 
 using namespace PixelCounts;
@@ -21,14 +27,30 @@ bool isBlack(QRgb rgb)
     return qGray(rgb) < 8;
 }
 
-void limit(VexiloProcess &vexilo, bool bLimited)
+// The OpenGL version a plain context gets here, as the driver names it.
+QString glVersion()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (bLimited) {
-        environment.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("1.1"));
-        environment.insert(QStringLiteral("MESA_EXTENSION_MAX_YEAR"), QStringLiteral("1998"));
-    }
-    vexilo.process().setProcessEnvironment(environment);
+    QOpenGLContext context;
+    if (!context.create())
+        return QString();
+    QOffscreenSurface surface;
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return QString();
+    const QString sVersion =
+        QString::fromLatin1(reinterpret_cast<const char *>(context.functions()->glGetString(GL_VERSION)));
+    context.doneCurrent();
+    return sVersion;
+}
+
+// Fails the row when the OpenGL at hand is not the kind it is for.
+bool hasGL(bool bLimited)
+{
+    const QString sVersion = glVersion();
+    if (sVersion.startsWith(QStringLiteral("1.1")) == bLimited)
+        return true;
+    qWarning("OpenGL here: %s", qPrintable(sVersion));
+    return false;
 }
 
 } // namespace
@@ -66,9 +88,9 @@ void tst_WinLimitedGL::screensaver()
 {
     QFETCH(bool, bLimited);
 
+    QVERIFY(hasGL(bLimited));
     VexiloProcess vexilo;
     QVERIFY(vexilo.isValid());
-    limit(vexilo, bLimited);
     vexilo.start({"/s"});
     const HWND hSaver = vexilo.waitForScreensaver();
     QVERIFY(hSaver);
@@ -97,9 +119,9 @@ void tst_WinLimitedGL::settings()
 {
     QFETCH(bool, bLimited);
 
+    QVERIFY(hasGL(bLimited));
     VexiloProcess vexilo;
     QVERIFY(vexilo.isValid());
-    limit(vexilo, bLimited);
     vexilo.start({"/c"});
     QTRY_COMPARE_WITH_TIMEOUT(vexilo.windows().size(), 1, 60000);
     const HWND hDialog = vexilo.windows().first();
@@ -138,9 +160,9 @@ void tst_WinLimitedGL::preview()
 {
     QFETCH(bool, bLimited);
 
+    QVERIFY(hasGL(bLimited));
     VexiloProcess vexilo;
     QVERIFY(vexilo.isValid());
-    limit(vexilo, bLimited);
     Win32Host host(Win32Host::TopLevel, QSize(152, 112));
     QVERIFY(host.handle());
     vexilo.start({"/p", host.handleText()});
