@@ -41,13 +41,33 @@ vexilo_wayland_packages=(sway xwayland swayidle grim wtype libwayland-dev python
 vexilo_arm64_packages=(crossbuild-essential-arm64
     qtbase5-dev:arm64 qtmultimedia5-dev:arm64 libqt5x11extras5-dev:arm64
     libgl-dev:arm64 libxcb1-dev:arm64 libxcb-xtest0-dev:arm64 libxcb-xfixes0-dev:arm64
-    libkf5idletime-dev:arm64)
+    libkf5idletime5:arm64)
 
 # What scripts/test-arm64 runs the arm64 program and tests with besides the libraries above: the
 # user-mode emulator, Mesa's software OpenGL for arm64, and xdotool to send the key that ends the
 # screensaver. Not the camera's plugins: the program there finds no camera service, as it finds
 # no camera on a virtual X server anyway.
 vexilo_arm64_test_packages=(qemu-user-static libgl1-mesa-dri:arm64 xdotool)
+
+# KIdleTime's development package cannot be installed for arm64 beside the amd64 one, which the
+# amd64 build needs: its arm64 CMake files are unpacked into FOLDER instead, beside its headers,
+# and point at the arm64 library that libkf5idletime5:arm64 installs. Prints the CMake option that
+# finds them.
+vexilo_arm64_kidletime() {
+    local folder=$1 deb
+    if [ ! -f "$folder/usr/lib/aarch64-linux-gnu/cmake/KF5IdleTime/KF5IdleTimeConfig.cmake" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder/download"
+        (cd "$folder/download" && apt-get download -q libkf5idletime-dev:arm64 >/dev/null) || return 1
+        deb=$(ls "$folder"/download/libkf5idletime-dev_*_arm64.deb) || return 1
+        dpkg-deb -x "$deb" "$folder" || return 1
+        ln -sf /usr/lib/aarch64-linux-gnu/libKF5IdleTime.so.5 "$folder/usr/lib/aarch64-linux-gnu/libKF5IdleTime.so"
+        local library
+        library=$(readlink -f /usr/lib/aarch64-linux-gnu/libKF5IdleTime.so.5) || return 1
+        ln -sf "$library" "$folder/usr/lib/aarch64-linux-gnu/$(basename "$library")"
+    fi
+    echo "-DKF5IdleTime_DIR=$folder/usr/lib/aarch64-linux-gnu/cmake/KF5IdleTime"
+}
 
 # Lets apt install arm64 packages beside the amd64 ones; the package lists are read again at the
 # next install.
@@ -77,9 +97,17 @@ vexilo_kde_packages=(kwin-wayland plasma-workspace plasma-desktop kactivitymanag
 
 vexilo_install_packages() {
     local missing=()
-    local pkg
+    local pkg native
+    native=$(dpkg --print-architecture)
     for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+        if [[ $pkg == *:* ]]; then
+            dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q "^install ok installed" || missing+=("$pkg")
+        else
+            # A name without an architecture is the machine's own package; a foreign twin of a
+            # package that has no two architectures side by side does not stand in for it.
+            dpkg-query -W -f='${Status} ${Architecture}\n' "$pkg" 2>/dev/null |
+                grep -Eq "^install ok installed ($native|all)\$" || missing+=("$pkg")
+        fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
