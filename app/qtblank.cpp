@@ -1,12 +1,10 @@
 #include "qtblank.h"
 
 #include "qtflag.h"
+#include "saverinput.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 
 QtBlank::QtBlank(QWidget *parent)
@@ -27,23 +25,17 @@ QtBlank::~QtBlank() = default;
 void QtBlank::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_S)
-        QGuiApplication::clipboard()->setImage(grab().toImage(), QClipboard::Clipboard);
-    else
-        QCoreApplication::quit();
+    SaverInput::keyPressed(event, [this]() { return grab().toImage(); });
 }
 
 void QtBlank::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    QCoreApplication::quit();
+    SaverInput::buttonPressed();
 }
 
 void QtBlank::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    const int n = iMouseMoves;
-    iMouseMoves = n + 1;
-    if (n > 10)
-        QCoreApplication::quit();
+    SaverInput::mouseMoved(iMouseMoves);
 }

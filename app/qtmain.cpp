@@ -1,10 +1,9 @@
 #include "qtmain.h"
 
-#include <QClipboard>
-#include <QCoreApplication>
+#include "saverinput.h"
+
 #include <QCursor>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include <QMouseEvent>
 
 QtMain::QtMain(QWidget *parent)
     : QtFlag(parent)
@@ -19,23 +18,17 @@ QtMain::~QtMain() = default;
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_S)
-        QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
-    else
-        QCoreApplication::quit();
+    SaverInput::keyPressed(event, [this]() { return grabFramebuffer(); });
 }
 
 void QtMain::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    QCoreApplication::quit();
+    SaverInput::buttonPressed();
 }
 
 void QtMain::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    const int n = iMouseMoves;
-    iMouseMoves = n + 1;
-    if (n > 10)
-        QCoreApplication::quit();
+    SaverInput::mouseMoved(iMouseMoves);
 }
