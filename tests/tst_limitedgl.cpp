@@ -64,6 +64,7 @@ private:
     QImage screen() const;
     xcb_window_t createDesktop(const QRect &rect);
     xcb_window_t focus() const;
+    void checkEnded(QProcess &process, bool bLimited);
 
     QTemporaryDir dir;
     QString sProgram;
@@ -127,6 +128,17 @@ xcb_window_t tst_LimitedGL::focus() const
     return window;
 }
 
+// Every run ends by itself with exit code 0, with one line on why there is no flag exactly
+// where there is none.
+void tst_LimitedGL::checkEnded(QProcess &process, bool bLimited)
+{
+    QVERIFY(process.waitForFinished(30000));
+    const QByteArray errors = passOnErrors(process);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
+}
+
 void tst_LimitedGL::screensaver_data()
 {
     addRows();
@@ -183,10 +195,9 @@ void tst_LimitedGL::screensaver()
 
     input.key(kKeyEscape, true);
     input.key(kKeyEscape, false);
-    QVERIFY(process.waitForFinished(30000));
-    const QByteArray errors = passOnErrors(process);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    checkEnded(process, bLimited);
+    if (QTest::currentTestFailed())
+        return;
     // The desktop comes back.
     QTRY_COMPARE_WITH_TIMEOUT(count(screen(), isDesktop), rect.width() * rect.height(), 10000);
     view.destroy(desktop);
@@ -194,8 +205,6 @@ void tst_LimitedGL::screensaver()
     // The settings are read and written as always: once per screen.
     QCOMPARE(writes.count(), QGuiApplication::screens().size());
     QCOMPARE(QSettings(sIniFile, QSettings::IniFormat).value("ContourTolerance").toInt(), 37);
-    // One line says why there is no flag.
-    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
 }
 
 void tst_LimitedGL::settings_data()
@@ -244,12 +253,10 @@ void tst_LimitedGL::settings()
     QTRY_COMPARE_WITH_TIMEOUT(focus(), dialog, 10000);
     input.key(kKeyEscape, true);
     input.key(kKeyEscape, false);
-    QVERIFY(process.waitForFinished(30000));
-    const QByteArray errors = passOnErrors(process);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    checkEnded(process, bLimited);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QSettings(sIniFile, QSettings::IniFormat).value("ContourTolerance").toInt(), 37);
-    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
 }
 
 void tst_LimitedGL::preview_data()
@@ -277,11 +284,7 @@ void tst_LimitedGL::preview()
         QTRY_VERIFY_WITH_TIMEOUT(lit(inside()) > 152 * 112 / 10, 30000);
 
     view.destroy(host);
-    QVERIFY(process.waitForFinished(30000));
-    const QByteArray errors = passOnErrors(process);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(errors.count(kNoFlag), bLimited ? 1 : 0);
+    checkEnded(process, bLimited);
 }
 
 QTEST_MAIN(tst_LimitedGL)
