@@ -47,7 +47,7 @@ QString vexiloProgram()
 
 QvDesktop *desktopOrSay()
 {
-    const char *pSwayidle = "swayidle -w timeout 300 'vexilo /s'";
+    const char *pSwayidle = "swayidle -w timeout 300 'vexilo /s &'";
     const QString sCurrent = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"));
     QvDesktop *pDesktop = QvDesktop::create(sCurrent);
     if (!pDesktop && sCurrent.isEmpty())
