@@ -81,8 +81,8 @@ int run(int argc, char *argv[], bool &bPlasma)
 
     // KIdleTime follows the window system of a Qt GUI application; GNOME's idle monitor needs
     // no display at all.
-    bPlasma = !bDisable && QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))
-                                          .split(QLatin1Char(':')).contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+    bPlasma = !bDisable
+              && QvDesktop::kind(QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP"))) == QvDesktop::Kind::Plasma;
     QScopedPointer<QCoreApplication> pApp(bPlasma && !bEnable ? new QGuiApplication(argc, argv)
                                                               : new QCoreApplication(argc, argv));
 

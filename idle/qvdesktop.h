@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class QDBusMessage;
+
 // The desktop's own idea of idleness, inhibition and lock, as the watcher needs it. One
 // implementation per desktop; create() picks it from XDG_CURRENT_DESKTOP.
 class QvDesktop : public QObject
@@ -11,8 +13,11 @@ class QvDesktop : public QObject
     Q_OBJECT
 
 public:
-    // GNOME or KDE Plasma, from a list such as XDG_CURRENT_DESKTOP's ("ubuntu:GNOME"); null for
-    // any other desktop.
+    enum class Kind { Other, Gnome, Plasma };
+
+    // Which desktop a list such as XDG_CURRENT_DESKTOP's ("ubuntu:GNOME") names.
+    static Kind kind(const QString &sCurrentDesktop);
+    // GNOME or KDE Plasma, from such a list; null for any other desktop.
     static QvDesktop *create(const QString &sCurrentDesktop);
 
     // The desktop's name as its settings call it.
@@ -27,6 +32,10 @@ public:
     // The minutes after which the desktop itself blanks or locks the screen, 0 when it never
     // does; sSetting names the setting that controls it.
     virtual double blankMinutes(QString &sSetting) const = 0;
+
+protected:
+    // The desktop's answer to a yes-or-no call on the session bus; no where it gives none.
+    static bool yes(const QDBusMessage &call);
 
 signals:
     // The watched time went by without input.

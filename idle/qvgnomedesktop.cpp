@@ -53,16 +53,14 @@ bool QvGnomeDesktop::inhibited() const
                                                        QStringLiteral("org.gnome.SessionManager"),
                                                        QStringLiteral("IsInhibited"));
     call << iInhibitIdle;
-    QDBusReply<bool> reply = QDBusConnection::sessionBus().call(call);
-    return reply.isValid() && reply.value();
+    return yes(call);
 }
 
 bool QvGnomeDesktop::locked() const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(sScreenSaverService, sScreenSaverPath, sScreenSaverService,
                                                        QStringLiteral("GetActive"));
-    QDBusReply<bool> reply = QDBusConnection::sessionBus().call(call);
-    return reply.isValid() && reply.value();
+    return yes(call);
 }
 
 double QvGnomeDesktop::blankMinutes(QString &sSetting) const

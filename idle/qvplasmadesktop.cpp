@@ -4,7 +4,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QFile>
 #include <QStandardPaths>
 #include <QVariant>
@@ -68,16 +67,14 @@ bool QvPlasmaDesktop::inhibited() const
     QDBusMessage call = QDBusMessage::createMethodCall(sPolicyAgent, QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent"),
                                                        sPolicyAgent, QStringLiteral("HasInhibition"));
     call << iChangeScreenSettings;
-    QDBusReply<bool> reply = QDBusConnection::sessionBus().call(call);
-    return reply.isValid() && reply.value();
+    return yes(call);
 }
 
 bool QvPlasmaDesktop::locked() const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(sScreenSaverService, sScreenSaverPath, sScreenSaverService,
                                                        QStringLiteral("GetActive"));
-    QDBusReply<bool> reply = QDBusConnection::sessionBus().call(call);
-    return reply.isValid() && reply.value();
+    return yes(call);
 }
 
 double QvPlasmaDesktop::blankMinutes(QString &sSetting) const
