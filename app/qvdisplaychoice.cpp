@@ -277,6 +277,13 @@ bool QvDisplayChoice::xAnswers() const
 
 bool QvDisplayChoice::waylandAnswers() const
 {
+    if (!bWaylandAnswers)
+        bWaylandAnswers = connectsToWayland();
+    return *bWaylandAnswers;
+}
+
+bool QvDisplayChoice::connectsToWayland() const
+{
     // As the Wayland client library finds the compositor: a socket's path, or its name in the
     // user's runtime folder.
     QByteArray sPath = environment.value(QStringLiteral("WAYLAND_DISPLAY")).toLocal8Bit();

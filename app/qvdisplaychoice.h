@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 #include <QProcessEnvironment>
 
+#include <optional>
 #include <vector>
 
 // The window system a run uses, read from the raw command line and the environment before Qt
@@ -45,6 +46,7 @@ private:
     bool xcbTried() const;
     bool xAnswers() const;
     bool waylandAnswers() const;
+    bool connectsToWayland() const;
 
     std::vector<char *> lArguments;
     QProcessEnvironment environment;
@@ -56,6 +58,8 @@ private:
     QByteArray sPlatform;
     QByteArray sPlatformOption;
     char cRunMode;
+    // Asked once: the choice of platform and the check for a display both need it.
+    mutable std::optional<bool> bWaylandAnswers;
 };
 
 #endif // QVDISPLAYCHOICE_H
