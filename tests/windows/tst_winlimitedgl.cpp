@@ -69,6 +69,7 @@ private slots:
 
 private:
     void addRows();
+    void checkEnded(VexiloProcess &vexilo);
 };
 
 void tst_WinLimitedGL::addRows()
@@ -77,6 +78,15 @@ void tst_WinLimitedGL::addRows()
 
     QTest::newRow("OpenGL 1.1") << true;
     QTest::newRow("full OpenGL") << false;
+}
+
+// Every run ends by itself with exit code 0, its settings written as always.
+void tst_WinLimitedGL::checkEnded(VexiloProcess &vexilo)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
+    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(vexilo.process().exitCode(), 0);
+    QVERIFY(QFile::exists(vexilo.settingsFile()));
 }
 
 void tst_WinLimitedGL::screensaver_data()
@@ -104,10 +114,7 @@ void tst_WinLimitedGL::screensaver()
     QVERIFY(vexilo.isRunning());
 
     sendKey(VK_SPACE);
-    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
-    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vexilo.process().exitCode(), 0);
-    QVERIFY(QFile::exists(vexilo.settingsFile()));
+    checkEnded(vexilo);
 }
 
 void tst_WinLimitedGL::settings_data()
@@ -145,10 +152,7 @@ void tst_WinLimitedGL::settings()
                      .filePath(QStringLiteral("settings-%1.png").arg(bLimited ? "limited" : "full")));
 
     sendKey(VK_ESCAPE);
-    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
-    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vexilo.process().exitCode(), 0);
-    QVERIFY(QFile::exists(vexilo.settingsFile()));
+    checkEnded(vexilo);
 }
 
 void tst_WinLimitedGL::preview_data()
@@ -172,10 +176,7 @@ void tst_WinLimitedGL::preview()
     QVERIFY(vexilo.isRunning());
 
     host.destroy();
-    QTRY_VERIFY_WITH_TIMEOUT(!vexilo.isRunning(), 30000);
-    QCOMPARE(vexilo.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vexilo.process().exitCode(), 0);
-    QVERIFY(QFile::exists(vexilo.settingsFile()));
+    checkEnded(vexilo);
 }
 
 QTEST_MAIN(tst_WinLimitedGL)
