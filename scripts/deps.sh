@@ -85,7 +85,7 @@ vexilo_fuzz_packages=(clang libclang-rt-14-dev)
 # What scripts/test-gnome runs the installed package under: GNOME Shell, headless, its settings
 # store and the bus daemon for the test's own buses; python3 with its D-Bus and GLib bindings for
 # tests/tools/gnomedriver.py, which drives the shell.
-vexilo_gnome_packages=(gnome-shell dconf-gsettings-backend dbus-daemon libglib2.0-bin python3 python3-dbus
+vexilo_gnome_packages=(gnome-shell gnome-session-bin dconf-gsettings-backend dbus-daemon libglib2.0-bin python3 python3-dbus
     python3-gi desktop-file-utils)
 
 # What scripts/test-kde runs the installed package under: KDE Plasma on Wayland, that is KWin with

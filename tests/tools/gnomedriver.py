@@ -6,10 +6,10 @@
 #   shot PATH          the shell's screenshot of every monitor, to PATH
 #   idletime           the compositor's idle time in milliseconds
 #   lock 1|0           the screen shield's state, told by GetActive and ActiveChanged
-#   inhibit 1|0        whether an inhibitor of idleness is held, told by IsInhibited
-# The remote desktop session lasts as long as this process's connection. The screen shield and
-# gnome-session are served here on their real interfaces: without GDM the shell makes no shield,
-# and no gnome-session runs. The shell takes screenshots only for callers that own one of a few
+#   inhibit 1|0        inhibits idleness through org.freedesktop.ScreenSaver, as a video player
+#                      does, or gives the inhibition back
+# The remote desktop session lasts as long as this process's connection. The screen shield is
+# served here on its real interface: without GDM the shell makes none. The shell takes screenshots only for callers that own one of a few
 # names; this one owns org.gnome.Screenshot.
 import sys
 
@@ -36,23 +36,15 @@ class ScreenSaver(dbus.service.Object):
         pass
 
 
-class SessionManager(dbus.service.Object):
-    def __init__(self):
-        super().__init__(bus, "/org/gnome/SessionManager")
-        self.inhibited = False
-
-    @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
-    def IsInhibited(self, flags):
-        return bool(flags & 8) and self.inhibited
-
-
 names = []
-for name in ("org.gnome.Screenshot", "org.gnome.ScreenSaver", "org.gnome.SessionManager"):
+for name in ("org.gnome.Screenshot", "org.gnome.ScreenSaver"):
     if bus.request_name(name, dbus.bus.NAME_FLAG_DO_NOT_QUEUE) != dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER:
         print("fail: the name %s is taken" % name, flush=True)
         sys.exit(1)
 screensaver = ScreenSaver()
-session_manager = SessionManager()
+inhibitor = dbus.Interface(bus.get_object("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"),
+                           "org.freedesktop.ScreenSaver")
+cookies = []
 
 remote = bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
 session_path = remote.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDesktop")
@@ -95,7 +87,10 @@ def command(line):
         screensaver.active = words[1] == "1"
         screensaver.ActiveChanged(screensaver.active)
     elif words[0] == "inhibit":
-        session_manager.inhibited = words[1] == "1"
+        if words[1] == "1":
+            cookies.append(inhibitor.Inhibit("vexilo-test", "a video plays"))
+        else:
+            inhibitor.UnInhibit(cookies.pop())
     else:
         return "fail: unknown command " + words[0]
     return "ok"
